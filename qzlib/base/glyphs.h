@@ -1,0 +1,29 @@
+// The inside of the TrueType layer: rendered glyphs and their cache.
+#pragma once
+
+#include "qzlib/base/block.h"
+#include "qzlib/base/truetype.h"
+
+struct glyph_t {
+    Block<pixel_t> image; // the coverage in all four bytes; none when rendering failed
+    int width = 0;
+    int height = 0;
+    int left = 0; // from the pen to the image's left column
+    int top = 0;  // from the baseline to its top row, negative above the baseline
+    int advance = 0;
+};
+
+// Starts and ends the font engine.
+void StartTrueTypeEngine();
+void DoneTrueType();
+
+// Renders a character anew. After a report the glyph has no image and no advance.
+glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font);
+
+// The small number that stands for a font's file name in the cache.
+int GetFontIndex(const char* file);
+
+// A character from the cache, rendered first if need be. It lasts until the next call.
+const glyph_t& GetGlyph(uint8_t code, int size, const TrueTypeFont& font, int fontindex);
+
+void ClearGlyphCache();

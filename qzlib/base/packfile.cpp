@@ -1,0 +1,255 @@
+#include "qzlib/base/packfile.h"
+
+#include "qzlib/base/lzrw3.h"
+
+namespace {
+
+// DOS and Windows take either separator, so the one that every host knows is used.
+constexpr std::array kLooseFolders{"",        "tex/",   "lens/",     "spher2c/", "misc/", "spher/",
+                                   "spherc/", "phong/", "hellenvc/", "hellenv/", "env/",  "vtx/"};
+
+constexpr int kHeaderBytes = 16;
+constexpr int kEntryBytes = 80;
+constexpr int kEntryNameBytes = 64;
+constexpr int kStored = 0;
+constexpr int kLzrw3 = 3;
+
+struct pfentry_t {
+    int offset;
+    int method;
+    int packed_size;
+    int size;
+    Text<kEntryNameBytes> name; // empty when the entry's name has no end
+};
+
+struct archive_t {
+    Text<128> name{"data.kq"};
+    bool initialised = false;
+    FILE* stream = nullptr; // null: there is no archive
+    long length = 0;
+    Block<pfentry_t> directory;
+} archive;
+
+// The files that are part of the program: a count, the entries, then the contents.
+constexpr std::array<uint8_t, 4> kMemoryImage{};
+constexpr int kMemoryEntryBytes = 64;
+
+struct pfmem_t {
+    std::string_view name;
+    Bytes data;
+};
+
+int MemoryFileCount() { return Reader(kMemoryImage).I32(); }
+
+pfmem_t MemoryFile(int index) {
+    Reader in(kMemoryImage);
+    const std::string_view name = in.Seek(4 + index * kMemoryEntryBytes).Chars(56);
+    const int offset = in.I32();
+    const int size = in.I32();
+    return {name, in.Seek(4 + MemoryFileCount() * kMemoryEntryBytes + offset).Take(size)};
+}
+
+long StreamLength(FILE* stream) {
+    return std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+}
+
+// `size` bytes of a stream and `spare` zeros, or nothing.
+Block<uint8_t> ReadAt(FILE* stream, long offset, int64_t size, int spare = 0) {
+    Block<uint8_t> bytes(size + spare);
+    if (!bytes || std::fseek(stream, offset, SEEK_SET) != 0) return {};
+    const size_t wanted = bytes.size() - spare;
+    if (std::fread(bytes.data(), 1, wanted, stream) != wanted) return {};
+    return bytes;
+}
+
+Block<uint8_t> ReadArchive(int offset, int64_t size, int spare = 0) {
+    if (offset < 0 || size < 0 || offset + size > archive.length) return {};
+    return ReadAt(archive.stream, offset, size, spare);
+}
+
+pfentry_t ReadEntry(Reader& in) {
+    pfentry_t entry{in.I32(), in.I32(), in.I32(), in.I32(), {}};
+    const std::string_view name = in.Chars(kEntryNameBytes);
+    if (name.size() < kEntryNameBytes) entry.name = name;
+    return entry;
+}
+
+Block<pfentry_t> ReadDirectory() {
+    const Block<uint8_t> header = ReadArchive(0, kHeaderBytes);
+    Reader fields(header);
+    const int offset = fields.Seek(8).I32();
+    const int count = fields.I32();
+    const Block<uint8_t> entries = ReadArchive(offset, int64_t{count} * kEntryBytes);
+    if (!header || !entries) return {};
+
+    Block<pfentry_t> directory(count);
+    Reader in(entries);
+    for (pfentry_t& entry : directory)
+        entry = ReadEntry(in);
+    return directory;
+}
+
+void CloseArchive() {
+    if (archive.stream) std::fclose(archive.stream);
+    archive.stream = nullptr;
+    archive.directory = {};
+}
+
+// A member's bytes with a zero behind them, or null.
+uint8_t* ReadMember(const pfentry_t& entry) {
+    if (entry.method == kStored) return ReadArchive(entry.offset, entry.size, 1).Release();
+    if (entry.method != kLzrw3) return nullptr;
+    const Block<uint8_t> packed = ReadArchive(entry.offset, entry.packed_size);
+    return packed ? UnpackBuffer(packed.data(), entry.packed_size, entry.size) : nullptr;
+}
+
+FILE* OpenLoose(const char* name, const char* mode) {
+    for (const char* folder : kLooseFolders) {
+        auto path = Format<256>("%s%s", folder, name);
+        if (path.view().size() == path.kCapacity) continue; // cut off: some other file's name
+        std::ranges::replace(path.chars, '\\', '/');
+        if (FILE* stream = std::fopen(path.c_str(), mode)) return stream;
+    }
+    return nullptr;
+}
+
+std::optional<pFILE> Open(const char* name, const char* mode) {
+    const bool reading = EqualsNoCase(mode, "rb");
+    if (const int index = pffindmem(name); index >= 0) {
+        if (!reading) return std::nullopt;
+        const Bytes data = MemoryFile(index).data;
+        const int size = static_cast<int>(data.size());
+        return pFILE{FileKind::kMemory, nullptr, 0, data.data(), name, 0, size};
+    }
+    if (FILE* stream = OpenLoose(name, mode))
+        return pFILE{FileKind::kDisk, stream, 0, nullptr, name, 0, 0};
+
+    const int index = pffind(name);
+    if (index < 0 || !reading) return std::nullopt;
+    const pfentry_t& entry = archive.directory[index];
+    const uint8_t* data = ReadMember(entry);
+    if (!data) return std::nullopt;
+    return pFILE{FileKind::kMember, archive.stream, entry.offset, data, name, 0, entry.size};
+}
+
+bool OnDisk(const pFILE* f) { return f->kind == FileKind::kDisk; }
+
+// The next byte of any kind of file without taking it, or EOF.
+int Peek(pFILE* f) {
+    if (OnDisk(f)) return std::ungetc(std::fgetc(f->stream), f->stream);
+    return pfeof(f) ? EOF : f->data[f->pos];
+}
+
+} // namespace
+
+void pfarchive(const char* name) {
+    archive.name = name;
+    pfinit();
+}
+
+void pfinit() {
+    CloseArchive();
+    archive.initialised = true;
+    archive.stream = std::fopen(archive.name.c_str(), "rb");
+    if (!archive.stream) return;
+    archive.length = StreamLength(archive.stream);
+    archive.directory = ReadDirectory();
+    if (!archive.directory) CloseArchive();
+}
+
+int pffindmem(const char* name) {
+    for (int i = 0; i < MemoryFileCount(); ++i)
+        if (EqualsNoCase(MemoryFile(i).name, name)) return i;
+    return -1;
+}
+
+int pffind(const char* name) {
+    const auto* found = std::ranges::find_if(archive.directory, [=](const pfentry_t& entry) {
+        return !entry.name.empty() && EqualsNoCase(entry.name, name);
+    });
+    return found == archive.directory.end() ? -1 : found - archive.directory.begin();
+}
+
+pFILE* pfopen(const char* name, const char* mode) {
+    if (!archive.initialised) pfinit();
+    Block<pFILE> record(1);
+    if (!record || *name == '\0') return nullptr;
+    const std::optional<pFILE> opened = Open(name, mode);
+    if (!opened) return nullptr;
+    record[0] = *opened;
+    return record.Release();
+}
+
+int pfclose(pFILE* f) {
+    const int result = OnDisk(f) ? std::fclose(f->stream) : 1;
+    if (f->kind == FileKind::kMember) StackheapFree(const_cast<uint8_t*>(f->data));
+    StackheapFree(f);
+    return result;
+}
+
+int pfgetc(pFILE* f) {
+    if (OnDisk(f)) return std::fgetc(f->stream);
+    return pfeof(f) ? 0 : f->data[f->pos++];
+}
+
+size_t pfread(void* dst, size_t size, size_t count, pFILE* f) {
+    if (OnDisk(f)) return std::fread(dst, size, count, f->stream);
+    if (size == 0) return 0;
+    const size_t left = f->size - f->pos;
+    const size_t bytes = count > left / size ? left : size * count;
+    std::copy_n(f->data + f->pos, bytes, static_cast<uint8_t*>(dst));
+    f->pos += static_cast<int>(bytes);
+    return bytes / size;
+}
+
+int pfseek(pFILE* f, long offset, int whence) {
+    if (OnDisk(f)) return std::fseek(f->stream, offset, whence);
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return 0;
+    const int origin = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->size;
+    f->pos = origin + static_cast<int>(std::clamp<long>(offset, -origin, f->size - origin));
+    return 1;
+}
+
+long pftell(pFILE* f) { return OnDisk(f) ? std::ftell(f->stream) : f->pos; }
+
+int pfeof(pFILE* f) { return OnDisk(f) ? std::feof(f->stream) : f->pos >= f->size; }
+
+int pfscanf(pFILE* f, const char* format, void* dst) {
+    if (OnDisk(f)) return std::fscanf(f->stream, format, dst);
+    std::sscanf(pfword(f).c_str(), format, dst);
+    return 0;
+}
+
+int pfputc(int c, pFILE* f) { return OnDisk(f) ? std::fputc(c, f->stream) : 0; }
+
+size_t pfwrite(const void* src, size_t size, size_t count, pFILE* f) {
+    return OnDisk(f) ? std::fwrite(src, size, count, f->stream) : 0;
+}
+
+int pffseek(FILE* stream, long offset, int whence) { return std::fseek(stream, offset, whence); }
+
+Text<1024> pfword(pFILE* f) {
+    for (int c = Peek(f); c != EOF && c <= ' '; c = Peek(f))
+        pfgetc(f);
+
+    Text<1024> word;
+    size_t length = 0;
+    for (int c = Peek(f); c > 0 && !IsSpace(c); c = Peek(f)) {
+        pfgetc(f);
+        if (length < word.kCapacity) word.chars[length++] = static_cast<char>(c);
+    }
+    return word;
+}
+
+Bytes File::Contents() {
+    if (!file_) return {};
+    if (!OnDisk(file_)) return {file_->data, static_cast<size_t>(file_->size)};
+    if (!contents_) contents_ = ReadAt(file_->stream, 0, StreamLength(file_->stream));
+    return contents_;
+}
+
+bool File::Close() {
+    if (!file_) return false;
+    const bool on_disk = OnDisk(file_);
+    return pfclose(std::exchange(file_, nullptr)) == 0 || !on_disk;
+}

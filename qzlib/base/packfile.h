@@ -1,0 +1,77 @@
+// The pack-file layer: content files by name, read like standard streams wherever they come from.
+//
+// A name is looked for in the program's in-memory table, then as a loose file in twelve folders,
+// then in the archive. Nothing here reports: a failure is a null or zero result. Main thread only.
+#pragma once
+
+#include <cstdio>
+
+#include "qzlib/base/block.h"
+#include "qzlib/base/reader.h"
+#include "qzlib/base/text.h"
+
+enum class FileKind { kMemory, kMember, kDisk };
+
+// An open file: its opener's from pfopen to pfclose.
+struct pFILE {
+    FileKind kind;
+    FILE* stream;        // a disk file's own, or the archive's for a member
+    int offset;          // of a member's data in the archive
+    const uint8_t* data; // not for disk files; a zero follows a member's last byte
+    Text<56> name;
+    int pos;  // not for disk files
+    int size; // not for disk files
+};
+
+// Names the archive and opens it. One that is missing or damaged leaves the loose files alone.
+void pfarchive(const char* name);
+
+// Opens the archive under its present name; the first pfopen does so when nobody has.
+void pfinit();
+
+// The index of a name, in any case, in the in-memory table or the archive's directory; or -1.
+int pffindmem(const char* name);
+int pffind(const char* name);
+
+// Only mode "rb" finds what is not on disk; a writing mode creates the file in the current folder.
+// A member is read and unpacked whole. Null when the file cannot be had.
+pFILE* pfopen(const char* name, const char* mode);
+
+// On a disk file the calls below are their standard namesakes. The comments tell the other kinds.
+int pfclose(pFILE* f);                                         // 1
+int pfgetc(pFILE* f);                                          // 0 at the end
+size_t pfread(void* dst, size_t size, size_t count, pFILE* f); // copies a partial element too
+int pfseek(pFILE* f, long offset, int whence);                 // clamps; 1, or 0 for no whence
+long pftell(pFILE* f);                                         //
+int pfeof(pFILE* f);                                           // true once all is read
+int pfscanf(pFILE* f, const char* format, void* dst);          // converts exactly one word; 0
+int pfputc(int c, pFILE* f);                                   // writes nothing; 0
+size_t pfwrite(const void* src, size_t size, size_t count, pFILE* f); // writes nothing; 0
+
+// The standard seek, for whoever reads a member straight from the archive's stream.
+int pffseek(FILE* stream, long offset, int whence);
+
+// Takes the next word of any kind of file, whole, and keeps what fits. Empty at the end.
+Text<1024> pfword(pFILE* f);
+
+// A scope guard for pfopen.
+class File {
+public:
+    explicit File(const char* name, const char* mode = "rb") : file_(pfopen(name, mode)) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { Close(); }
+
+    operator pFILE*() const { return file_; }
+    pFILE* operator->() const { return file_; }
+
+    // All the file's bytes, valid while it is open; none when it cannot be read.
+    Bytes Contents();
+
+    // False when the file was not open, or what was written did not all arrive.
+    bool Close();
+
+private:
+    pFILE* file_;
+    Block<uint8_t> contents_; // of a disk file
+};

@@ -1,0 +1,142 @@
+#include "qzlib/base/truetype.h"
+
+#include <set>
+
+#include "qzlib/base/glyphs.h"
+#include "qzlib/base/jpeg.h"
+#include "tests/support/support.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+class TrueType : public InScratchFolder {
+protected:
+    TrueType() {
+        InstallFonts();
+        InitTrueType();
+        EXPECT_TRUE(LoadTrueTypeFont("verdana.TTF", &font));
+    }
+    ~TrueType() override { ShutdownTrueType(); }
+
+    int Draw(Picture& frame, std::string_view text, int x, int y, int size,
+             pixel_t colour = 0xFFFFFF, bool underline = false) {
+        return DrawTrueTypeString(frame.data(), text, x, y, size, underline, frame.width,
+                                  frame.height, Red(colour), Green(colour), Blue(colour), &font,
+                                  "verdana.TTF");
+    }
+
+    // Loads a copy of the font in which `change` has been let loose on one table.
+    void LoadChanged(std::string_view table, auto change) {
+        Blob file = ReadBlob("verdana.TTF");
+        const uint8_t* entry = std::ranges::search(file, table).begin().base();
+        change(&file[entry[9] << 16 | entry[10] << 8 | entry[11]]);
+        WriteBlob("changed.TTF", file);
+        ASSERT_TRUE(LoadTrueTypeFont("changed.TTF", &font));
+    }
+
+    TrueTypeFont font;
+};
+
+// In the font's 2048 units "H" spans 201..1339 by 0..1493 and advances by 1540; 48 points are
+// 64 pixels, 32 units each.
+TEST_F(TrueType, AGlyphStandsOnItsBaselineInAnImageOneLargerThanItsBox) {
+    Picture frame(80, 80);
+    EXPECT_EQ(Draw(frame, "H", 10, 60, 48), 10 + 48);
+    EXPECT_EQ(FindInk(frame), (Ink{10 + 6, 60 - 47 + 1, 10 + 42, 60 + 1}));
+
+    const glyph_t& glyph = GetGlyph('H', 48, font, 0);
+    EXPECT_EQ(std::tuple(glyph.left, glyph.top, glyph.width, glyph.height),
+              std::tuple(6, -47, 37, 48));
+}
+
+TEST_F(TrueType, WhiteAddsFiveLevelsAndOtherColoursBlend) {
+    const auto colours = [&](pixel_t background, pixel_t colour) {
+        Picture frame(60, 60, background);
+        Draw(frame, "\xD8", 2, 50, 40, colour);
+        return std::set(frame.pixels.begin(), frame.pixels.end());
+    };
+    EXPECT_THAT(colours(0x500000, 0xFFFFFF),
+                ElementsAre(0x500000, 0x904040, 0xD08080, 0xFFC0C0, 0xFFFFFF));
+    // (0x50 x (255 - a) + 255 a) >> 8 in red, 254 a >> 8 in blue; a = 0 costs the box one level.
+    EXPECT_THAT(colours(0x500000, 0xFFFFFE),
+                ElementsAre(0x4F0000, 0x500000, 0x7B3F3F, 0xA77F7F, 0xD2BFBE, 0xFEFEFD));
+}
+
+TEST_F(TrueType, AnUnderlineSkipsBlanks) {
+    Picture frame(60, 20);
+    const int end = Draw(frame, "a a", 0, 12, 10, 0x102030, true);
+    const int a = TrueTypeStringWidth("a", 10, &font, "VERDANA.ttf");
+    for (int x = 0; x < 60; ++x)
+        EXPECT_EQ(frame.at(x, 14), x < a || (x >= end - a && x < end) ? 0x102030U : 0U) << x;
+}
+
+TEST_F(TrueType, EvictionNeverChangesWhatIsDrawn) {
+    std::string all;
+    for (int c = 33; c < 127; ++c)
+        all += static_cast<char>(c);
+    const auto page = [&] {
+        Picture frame(1600, 300);
+        for (int size = 4; size < 18; ++size)
+            Draw(frame, all, 0, 20 * (size - 3), size);
+        for (int size = 4; size < 30; ++size)
+            Draw(frame, "e", 30 * size, 18, size);
+        return frame;
+    };
+    EXPECT_TRUE(page() == page());
+
+    const pixel_t* image = GetGlyph('q', 10, font, 0).image.data();
+    EXPECT_EQ(GetGlyph('q', 10, font, GetFontIndex("Verdana.ttf")).image.data(), image);
+    EXPECT_NE(GetGlyph('q', 10, font, GetFontIndex("other.ttf")).image.data(), image);
+}
+
+TEST_F(TrueType, AbsurdSizesPlacesAndNamesAreHarmless) {
+    Picture frame(20, 20);
+    for (const int size : {INT_MIN, 0, INT_MAX})
+        for (const int at : {INT_MIN, -3, 18, INT_MAX})
+            Draw(frame, "Wg", at, at, size, 0x808080, true);
+    const std::string name(5000, 'f');
+    EXPECT_EQ(TrueTypeStringWidth("W", INT_MAX, &font, name.c_str()),
+              TrueTypeStringWidth("W", kMaxFontSize, &font, "verdana.TTF"));
+}
+
+TEST_F(TrueType, AGlyphFarLargerThanItsEmIsCutToTheMap) {
+    LoadChanged("head", [](uint8_t* head) { head[18] = 0, head[19] = 64; }); // units per em
+    const glyph_t& glyph = GetGlyph('H', 12, font, 0);
+    EXPECT_EQ(std::tuple(glyph.width, glyph.height, glyph.top), std::tuple(16 + 32, 16 + 32, -47));
+}
+
+TEST_F(TrueType, FailuresAreReported) {
+    EXPECT_TRUE(FreeTrueTypeFont(&font));
+    EXPECT_FALSE(LoadTrueTypeFont("none.TTF", &font));
+    Picture frame(20, 20);
+    EXPECT_EQ(Draw(frame, "text", 3, 15, 10), 3);
+
+    LoadChanged("cmap", [](uint8_t* cmap) { cmap[3] = 0; }); // no maps
+    Draw(frame, "aa", 3, 15, 10);
+    for (int i = 1; i <= 32; ++i)
+        GetFontIndex(std::to_string(i).c_str());
+    EXPECT_THAT(TakeReports(), ElementsAre("TTF ERROR: Could not load font.\n",
+                                           "TTF ERROR: Font doesn't contain unicode table",
+                                           "TTF ERROR: too many fonts!"));
+}
+
+TEST_F(TrueType, TextOverAJpeg) {
+    Picture frame(480, 140);
+    for (int i = 0; i < 480 * 140; ++i)
+        frame.pixels[i] = Rgb(i % 480 / 4, 30 + i / 960, 140 - i % 480 / 5);
+    WriteBlob("sky.jpg", EncodeJpeg(frame));
+    const auto sky =
+        Block<pixel_t>::Adopt(LoadJPG("sky.jpg", &frame.width, &frame.height), 480 * 140);
+    ASSERT_TRUE(sky);
+    frame.pixels.assign(sky.begin(), sky.end());
+
+    const char* text = "The quick brown fox jumps over the lazy dog: d\xE9j\xE0 vu";
+    EXPECT_EQ(Draw(frame, text, 10, 24, 10),
+              10 + TrueTypeStringWidth(text, 10, &font, "verdana.TTF"));
+    Draw(frame, "Coloured and blended", 10, 70, 24, 0xFFB040);
+    Draw(frame, "Underlined, word by word", 10, 115, 16, 0x90F0FF, true);
+    SavePng("text_over_jpeg", frame);
+}
+
+} // namespace
