@@ -1,11 +1,12 @@
 # The whole interface of the build. Each goal installs the Debian packages that it lacks.
 #
 #   make test     everything that CI runs
+#   make dist     the sample magazine, in dist/
 #   make bench    the benchmarks, one line a case
 #   make format   rewrite the sources in the project's format
 #   make clean    remove build/ and dist/ (the cache of cross-built libraries stays)
 
-.PHONY: test bench format clean
+.PHONY: test dist bench format clean
 
 test:
 	@scripts/packages.sh native win dos lint
@@ -16,6 +17,12 @@ test:
 	@scripts/build.sh win all tidy
 	@scripts/build.sh dos all tidy
 	@scripts/build.sh check tidy
+
+dist:
+	@scripts/packages.sh native
+	@scripts/build.sh release sample
+	@mkdir -p dist
+	@cp build/release/magazine/* dist/
 
 bench:
 	@scripts/packages.sh native

@@ -15,6 +15,11 @@ endfunction()
 
 if(NOT CMAKE_CROSSCOMPILING)
     find_package(PkgConfig REQUIRED)
+
+    # The fonts of the sample magazine and of the tests.
+    find_path(VORN_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+    find_file(VORN_FONT_LICENCE copyright
+        PATHS /usr/share/doc/fonts-dejavu-core NO_DEFAULT_PATH REQUIRED)
 endif()
 
 vorn_import(freetype freetype2 include/freetype2)

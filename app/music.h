@@ -1,0 +1,43 @@
+// The background music, and the effects that play over it on a channel of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "app/sound/player.h"
+
+struct sfx_t {
+    int rate = 0;            // Hz
+    uint8_t* data = nullptr; // unsigned 8-bit mono; null unless the file was good
+    int length = 0;
+    int handle = 0; // of the kit's copy
+};
+
+inline bool music_enabled = true;
+inline bool sfx_enabled = true;
+
+// From StartMusic to StopMusic, whether or not anything is heard.
+inline bool module_playing;
+inline module_t* music_module;
+
+// The first channel after the module's.
+inline int sfx_channel;
+
+inline sfx_t sfx_article, sfx_page, sfx_back;
+
+// Loads `music_file` and plays it from its start, unless it plays already or no music is wanted.
+// False when it cannot be played.
+bool StartMusic();
+
+// Frees the module. Effects can still be played.
+void StopMusic();
+
+// Loads an 8-bit mono WAV file with the plain 44-byte header, and hands the kit a copy. What the
+// effect held before is freed.
+bool LoadSfx(sfx_t* sfx, const char* name);
+void FreeSfx(sfx_t* sfx);
+
+// Cuts off whatever the channel plays. Does nothing for an effect that is not loaded.
+void PlaySfx(const sfx_t* sfx, int channel);
+
+// PlaySfx on `sfx_channel`, if effects are enabled.
+void DoSfx(const sfx_t* sfx);

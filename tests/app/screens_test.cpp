@@ -1,0 +1,158 @@
+#include "app/screens.h"
+
+#include "app/area.h"
+#include "app/clock.h"
+#include "app/menu.h"
+#include "app/xfade.h"
+#include "qzlib/base/packfile.h"
+#include "qzlib/base/simd.h"
+#include "tests/support/fonts.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+class Screens : public WithFonts {
+protected:
+    static void Configure(const std::string& text) {
+        UseArchive(EncodeArchive({{"vorn.cfg", Blob(text)}}));
+        ASSERT_TRUE(LoadConfig());
+        InitMenu(nullptr);
+    }
+
+    Picture frame{_W, _H};
+};
+
+TEST_F(Screens, ConfigurationReadsAlikeFromArchiveAndDisk) {
+    EXPECT_FALSE(LoadConfig());
+    const std::string text = "Topic\tone \t First  topic  \r\n"
+                             "!MUSIC\nmain a.xm\n"
+                             "!music main b.xm\n\n" +
+                             std::string(200, 'k') + " n " + std::string(200, 't') +
+                             "\n!sound back b.wav";
+    for (const bool loose : {false, true}) {
+        if (loose) WriteBlob("vorn.cfg", Blob(text));
+        Configure(text);
+        EXPECT_EQ(n_configs, 5);
+        EXPECT_EQ(configs[0].text.view(), "First  topic  ");
+        EXPECT_EQ(configs[3].name.view(), "n");
+        EXPECT_EQ(configs[3].text.view(), std::string(63, 't'));
+        EXPECT_EQ(music_file.view(), "a.xm");
+        EXPECT_EQ(sfxfile_back.view(), "b.wav");
+        EXPECT_TRUE(sfxfile_page.empty());
+    }
+}
+
+TEST_F(Screens, TopicsAndArticlesAreFoundByNumber) {
+    Configure("a 1.eku x\ntopic a A\nTOPIC b B\nA 2.eku y\n");
+    EXPECT_EQ(n_topics, 2);
+    EXPECT_EQ(MenuIndex(1), 2);
+    EXPECT_EQ(CountArticles("a"), 2);
+    EXPECT_EQ(ArticleIndex(1, "a"), 3);
+    EXPECT_EQ(MenuIndex(2), 0);
+    EXPECT_EQ(ArticleIndex(0, "b"), 0);
+    EXPECT_THAT(TakeReports(), ElementsAre("VoRN EXCEPTION: 'menu-index not found!'\n",
+                                           "VoRN EXCEPTION: 'Topic index not found!'\n"));
+}
+
+TEST_F(Screens, TheMenuBoxFitsItsTopics) {
+    Configure("topic a I\ntopic b I\ntopic c I\ntopic d The widest\ntopic e I");
+    const int half = TextWidth("The widest") / 2 + 20;
+    frame = Picture(_W, _H, 0x646464);
+    DrawMenu(frame.data(), 2);
+    EXPECT_EQ(FindInk(frame, 0x646464), (Ink{320 - half - 2, 183, 320 + half + 2, 297}));
+
+    const int x = 320 - half;
+    const pixel_t glass = Rgb(60, 70, 80);
+    EXPECT_THAT(
+        (std::array{frame.at(x, 232), frame.at(x, 233), frame.at(x, 246), frame.at(x, 247)}),
+        ElementsAre(glass, 2 * glass, 2 * glass, glass));
+    EXPECT_THAT(
+        (std::array{frame.at(x, 184), frame.at(x - 1, 200), frame.at(320 + half, 200),
+                    frame.at(x, 295)}),
+        ElementsAre(Rgb(120, 130, 130), Rgb(130, 140, 150), Rgb(80, 80, 70), Rgb(70, 70, 60)));
+}
+
+TEST_F(Screens, ContentOfAnySizeIsClipped) {
+    std::string text;
+    for (int i = 0; i < 70; ++i)
+        text += "topic t " + std::string(63, 'W') + "\n";
+    Configure(text);
+    EXPECT_EQ(n_topics, 64);
+    DrawMenu(frame.data(), 63);
+
+    WriteBlob("_full.jpg", EncodeBmp24(Picture(700, 500, 0x505050)));
+    WriteBlob("_help2.jpg", EncodeJpeg(Picture(8, 200, 0x808080)));
+    EXPECT_FALSE(LoadBackgrounds());
+    DrawArticleBackground(frame.data());
+    FreeBackgrounds();
+    EXPECT_THAT(
+        (std::array{frame.at(639, 19), frame.at(639, 20), frame.at(0, 419), frame.at(0, 420)}),
+        ElementsAre(Grey(80), Grey(50), Grey(98), Grey(128)));
+
+    Picture three(3, 1, 0xFFC8C828);
+    MixArea(three.data(), 3, 1, INT_MIN, INT_MIN, 1, INT_MAX, 21, 40, 60);
+    BrightArea(three.data(), 3, 1, 1, 0, 2, 1, 50, 60, 70);
+    DarkArea(three.data(), 3, 1, 2, 0, INT_MAX, 1, 30, 30, 50);
+    EXPECT_THAT(three.pixels, ElementsAre(Rgb(110, 120, 50), Rgb(250, 255, 110), Rgb(170, 170, 0)));
+}
+
+TEST_F(Screens, TheArticleListShowsTheNeighbours) {
+    Configure("t 0 Zero\nt 1 One~1~st\nt 2 Two~2nd\nt 3 Three\nt 4 Four");
+    Picture expected = frame;
+    InitFont(expected.data(), _W, _H);
+    const auto label = [](const char* text, bool bold, int x, int y) {
+        SetFont("verdana", bold, false);
+        Gotoxy(x > 0 ? x : -x - TextWidth(text), y); // a negative x is where the text ends
+        Write(text);
+    };
+    label("One", false, 180, 440), label("1~st", false, -470, 440);
+    label("Two", true, 180, 455), label("2nd", true, -470, 455);
+    label("Three", false, 180, 470);
+    label("Two", false, 60, 13), label("2nd", false, -370, 13), label("3/7", false, 580, 13);
+
+    DrawPageCounter(frame.data(), 3, 7);
+    DrawArticleList(frame.data(), 2, "T");
+    EXPECT_TRUE(frame == expected);
+}
+
+TEST_F(Screens, TheClockShowsFourDigitsCutFromItsStrip) {
+    EXPECT_FALSE(LoadClockFont());
+    Picture strip(23, 1);
+    for (int x = 0; x < 23; ++x)
+        strip.at(x, 0) = '0' + x / 2;
+    WriteBlob("_clkfont.bmp", EncodeBmp24(strip));
+    ASSERT_TRUE(LoadClockFont());
+
+    const auto now = [] {
+        const time_t seconds = time(nullptr);
+        char t[5];
+        strftime(t, sizeof t, "%H%M", localtime(&seconds));
+        return std::string{' ', t[0], t[0], ' ', t[1], t[1], ' ', ' ', t[2], t[2], ' ', t[3]};
+    };
+    Picture row(12, 1, ' ');
+    const std::string before = now();
+    DrawClock(row.data(), 12, 1, 1, 0);
+    EXPECT_THAT(std::string(row.pixels.begin(), row.pixels.end()), testing::AnyOf(before, now()));
+}
+
+TEST_F(Screens, TheCrossfadesTwoPathsDifferByOne) {
+    const struct {
+        int level;
+        pixel_t plain, simd;
+    } cases[] = {{-9, 0xFF0064, 0xFF0064},  {0, 0xFF0064, 0xFF0064},   {60, 0xC33B2C, 0xC33C2D},
+                 {128, 0x7F7F48, 0x7F8049}, {255, 0x00FEC7, 0x00FFC8}, {256, 0x00FEC7, 0x00FFC8}};
+    for (const auto& [level, plain, simd] : cases) {
+        for (const pixel_t expected : {plain, simd}) {
+            const pixel_t old_page[] = {0xFF0064, 0xFF0064};
+            pixel_t new_page[] = {0x00FFC8, 0x00FFC8};
+            Crossfade(new_page, old_page, level, 2);
+            EXPECT_THAT(new_page, testing::Each(expected)) << level;
+            mmx = !mmx;
+        }
+    }
+    EXPECT_TRUE(DetectMMX());
+    EXPECT_TRUE(mmx);
+}
+
+} // namespace
