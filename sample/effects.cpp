@@ -33,7 +33,7 @@ Wave Swish() {
 } // namespace
 
 std::vector<Member> Effects() {
-    return {{"article.wav", EncodeWav(TwoNotes(kD5, kA5), kRate)},
-            {"page.wav", EncodeWav(Swish(), kRate)},
-            {"back.wav", EncodeWav(TwoNotes(kA4, kD4), kRate)}};
+    return {{"article.wav", EncodeWav(TwoNotes(kD5, kA5), kRate), true},
+            {"page.wav", EncodeWav(Swish(), kRate), true},
+            {"back.wav", EncodeWav(TwoNotes(kA4, kD4), kRate), true}};
 }

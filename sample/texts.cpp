@@ -44,6 +44,6 @@ std::vector<Member> Texts(const fs::path& folder) {
     const std::set<fs::path> paths(fs::directory_iterator(folder), {});
     std::vector<Member> members;
     for (const fs::path& path : paths)
-        members.push_back({path.filename(), Convert(path)});
+        members.push_back({path.filename(), Convert(path), true});
     return members;
 }
