@@ -25,7 +25,7 @@ dist:
 	@cp build/release/magazine/* dist/
 
 bench:
-	@scripts/packages.sh native
+	@scripts/packages.sh native bench
 	@scripts/build.sh release vorn_bench >&2
 	@build/release/bench/vorn_bench
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench.h"
+#include "qzlib/base/console.h"
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/simd.h"
 
@@ -58,6 +59,8 @@ Work FrameCopy() {
         std::memcpy(to.data(), from.data(), kPixels * sizeof(pixel_t));
     };
 }
+
+void RevealConsole() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "%s\n", text);

@@ -10,6 +10,7 @@ declare -A groups=(
     [native]="$build pkgconf libfreetype-dev libjpeg62-turbo-dev libxmp-dev libgtest-dev
               libgmock-dev libbenchmark-dev libpixman-1-dev libpng-dev fonts-dejavu-core
               fonts-dejavu-extra"
+    [bench]="libosmesa6-dev"
     [win]="$cross g++-mingw-w64-x86-64-win32 nasm"
     [dos]="$cross g++-multilib newlib-source nasm"
     [lint]="clang-format clang-tidy"

@@ -6,6 +6,7 @@
 
 #include "qzlib/base/blend.h"
 #include "qzlib/base/clip.h"
+#include "qzlib/base/line.h"
 #include "qzlib/base/screen.h"
 #include "qzlib/base/simd.h"
 
@@ -146,23 +147,6 @@ void PutPixel(pixel_t* frame, int x, int y, int red, int green, int blue) {
 }
 
 void DrawLine(pixel_t* frame, int x0, int y0, int x1, int y1, int red, int green, int blue) {
-    // Bresenham along x, upwards; a steep line is walked with its axes exchanged.
-    const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
-    if (steep) {
-        SwapInt(&x0, &y0);
-        SwapInt(&x1, &y1);
-    }
-    if (x0 > x1) {
-        SwapInt(&x0, &x1);
-        SwapInt(&y0, &y1);
-    }
-    const int dx = x1 - x0;
-    const int dy = std::abs(y1 - y0);
-    int decision = 2 * dy - dx;
-    for (int x = x0, y = y0; x <= x1; ++x, decision += 2 * dy) {
-        PutPixel(frame, steep ? y : x, steep ? x : y, red, green, blue);
-        if (decision < 0) continue;
-        y += y1 > y0 ? 1 : -1;
-        decision -= 2 * dx;
-    }
+    ForEachLinePoint(x0, y0, x1, y1,
+                     [=](int x, int y) { PutPixel(frame, x, y, red, green, blue); });
 }

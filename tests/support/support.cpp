@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "qzlib/base/console.h"
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/simd.h"
@@ -13,6 +14,8 @@ std::vector<std::string> reports;
 }
 
 void FatalError(const char* text) { reports.emplace_back(text); }
+
+void RevealConsole() {}
 
 std::vector<std::string> TakeReports() { return std::exchange(reports, {}); }
 

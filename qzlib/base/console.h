@@ -1,0 +1,5 @@
+// Supplied by each program.
+#pragma once
+
+// Makes what is printed next readable: vorndos goes back to text mode, vornwin does nothing.
+void RevealConsole();

@@ -1,0 +1,28 @@
+// Glow lines: additive, soft-edged, and blind to depth.
+#pragma once
+
+#include <cstdlib>
+#include <utility>
+
+#include "qzlib/base/common.h"
+#include "qzlib/poly/vector.h"
+
+// The edges of a camera-space face that is turned to the viewer and wholly before the near plane.
+void RenderPolyWire(pixel_t* frame, int count, const vec3_t* xyz);
+
+// A segment in the current matrix's object space.
+void GlowSegment3D(pixel_t* frame, const vec3_t* a, const vec3_t* b);
+
+// Into span_params' target, in centred pixels, clipped four pixels inside the box.
+void GlowLine(int x0, int y0, int x1, int y1, float unused0 = 0, float unused1 = 0);
+
+// Adds the intensity to one pixel of that target, counted from its corner, and a quarter of it to
+// the four next to it.
+void GlowPoint(int x, int y, int intensity);
+
+// Each channel: min(255, channel + amount). Clears the top byte.
+void AddSaturate(pixel_t* pixel, int amount);
+
+inline void SwapInts(int32_t* a, int32_t* b) { std::swap(*a, *b); }
+inline void SwapFloats(float* a, float* b) { std::swap(*a, *b); }
+inline int AbsInt(int value) { return std::abs(value); }
