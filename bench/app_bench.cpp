@@ -17,14 +17,6 @@ Work FadeBand() {
     };
 }
 
-void UseSample() {
-    if (n_configs > 0) return;
-    std::filesystem::current_path(VORN_SAMPLE_DIR);
-    pfarchive("vorn.dat");
-    InitTrueType();
-    if (!LoadConfig() || !LoadBackgrounds() || !LoadClockFont()) std::abort();
-}
-
 // More justified text than the page holds.
 Work ComposeFullPage() {
     std::string text = "<aj>";
@@ -47,3 +39,11 @@ const Case crossfade("crossfade", FadeBand, PixmanAdd(kBandRows));
 const Case page_compose("page_compose", ComposeFullPage, FrameCopy);
 
 } // namespace
+
+void UseSample() {
+    if (n_configs > 0) return;
+    std::filesystem::current_path(VORN_SAMPLE_DIR);
+    pfarchive("vorn.dat");
+    InitTrueType();
+    if (!LoadConfig() || !LoadBackgrounds() || !LoadClockFont()) std::abort();
+}

@@ -22,6 +22,9 @@ struct Case {
 // A screen of noise.
 Picture NoisyFrame(unsigned seed);
 
+// Opens the sample magazine, unless that is done.
+void UseSample();
+
 // Yardsticks: a frame's memcpy, and pixman's saturating add over the first rows of a frame.
 Work FrameCopy();
 Setup PixmanAdd(int rows);

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <exception>
 
+#include "qzlib/base/console.h"
 #include "qzlib/base/fatal.h"
 #include "sample/artwork.h"
 #include "sample/effects.h"
+#include "sample/flight.h"
 #include "sample/texts.h"
 #include "sample/tune.h"
 
@@ -25,12 +27,14 @@ void WriteFonts(const fs::path& magazine) {
 
 void WriteArchive(const fs::path& texts, const fs::path& magazine) {
     std::vector<Member> members;
-    for (const auto& group : {Texts(texts), Effects(), Artwork(magazine)})
+    for (const auto& group : {Texts(texts), Effects(), Artwork(magazine), Flight(magazine)})
         members.insert(members.end(), group.begin(), group.end());
     WriteBlob(magazine / "vorn.dat", EncodeArchive(members));
 }
 
 } // namespace
+
+void RevealConsole() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "make_sample: %s\n", text);

@@ -170,9 +170,16 @@ void PaintEmblem(Canvas& canvas, Point centre, float radius) {
     Fill(canvas, Stroke(near_half, width), kCyan);
 }
 
-void PaintWordmark(Canvas& canvas, Point origin, float height) {
-    // Letter space: the strokes' centre lines run from y = 0 at the top to 1 at the baseline.
-    constexpr float kWeight = 0.17f;
+// Letter space: the strokes' centre lines run from y = 0 at the top to 1 at the baseline.
+constexpr float kWeight = 0.17f;
+
+Box PlaceOfEmblem(Point origin, float height) {
+    const float scale = height / (1 + kWeight);
+    const Point centre = origin + (Point{1.42f, 0.66f} + Point{kWeight, kWeight} / 2) * scale;
+    return Box{centre, centre}.Grown(0.39f * scale);
+}
+
+void PaintLetters(Canvas& canvas, Point origin, float height) {
     const float scale = height / (1 + kWeight);
     const auto place = [&](Point p) { return origin + (p + Point{kWeight, kWeight} / 2) * scale; };
     const auto pen = [&](Path path) {
@@ -189,7 +196,12 @@ void PaintWordmark(Canvas& canvas, Point origin, float height) {
 
     Glow(canvas, letters, kCyan * 0.2f, 0.4f * height);
     Fill(canvas, letters, Gradient(origin.y + height / 3, kWhite, origin.y + 1.2f * height, kCyan));
-    PaintEmblem(canvas, place({1.42f, 0.66f}), 0.39f * scale);
+}
+
+void PaintWordmark(Canvas& canvas, Point origin, float height) {
+    const Box o = PlaceOfEmblem(origin, height);
+    PaintLetters(canvas, origin, height);
+    PaintEmblem(canvas, o.Centre(), (o.max.x - o.min.x) / 2);
 }
 
 } // namespace paint

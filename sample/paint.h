@@ -143,6 +143,10 @@ void Glow(Canvas& canvas, const Shape& shape, Colour light, float reach);
 constexpr float kWordmarkAspect = 3.9f; // width / height
 void PaintWordmark(Canvas& canvas, Point origin, float height);
 
+// Its three letters alone, and the box of the globe that belongs between them.
+void PaintLetters(Canvas& canvas, Point origin, float height);
+Box PlaceOfEmblem(Point origin, float height);
+
 // The wordmark's o alone. Its ring reaches 1.7 radii to either side.
 void PaintEmblem(Canvas& canvas, Point centre, float radius);
 

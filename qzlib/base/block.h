@@ -17,14 +17,14 @@ class Block {
 public:
     Block() = default;
 
-    // `count` elements, each zero or at its default. A negative or absurd count fails.
-    explicit Block(int64_t count) {
+    // `count` elements, each zero, at its default or a copy of `value`. An absurd count fails.
+    explicit Block(int64_t count, const auto&... value) {
         if (static_cast<uint64_t>(count) > kMaxBlockBytes / sizeof(T)) return;
         data_ = static_cast<T*>(StackheapAlloc(static_cast<size_t>(count) * sizeof(T)));
         if (!data_) return;
         size_ = static_cast<size_t>(count);
         for (T& element : *this)
-            new (&element) T();
+            new (&element) T(value...);
     }
 
     // Takes over what a loader handed out, or its null.

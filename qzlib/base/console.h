@@ -1,5 +1,16 @@
-// Supplied by each program.
+// Standard output, for the libraries that print their messages.
 #pragma once
 
-// Makes what is printed next readable: vorndos goes back to text mode, vornwin does nothing.
+#include <cstdio>
+#include <cstdlib>
+
+// Supplied by each program. Makes what is printed next readable: vorndos goes back to text mode,
+// vornwin does nothing.
 void RevealConsole();
+
+// Prints a last line and ends the program with exit code 1.
+[[noreturn]] inline void ExitWithLine(const char* line) {
+    RevealConsole();
+    std::fputs(line, stdout);
+    std::exit(1);
+}

@@ -55,6 +55,10 @@ public:
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32() { return std::bit_cast<float>(U32()); }
+    void Floats(std::span<float> values) {
+        for (float& value : values)
+            value = F32();
+    }
 
 private:
     uint32_t Unsigned(int size) {

@@ -50,6 +50,10 @@ void* StackheapRealloc(void* block, size_t new_size) {
     return nullptr;
 }
 
+void* DosRealloc(void* block, size_t new_size) {
+    return std::realloc(block, std::max<size_t>(new_size, 1));
+}
+
 int DelEl(int index) {
     if (n_elements == 1) StackheapException("deleted last element!");
     if (index < 0 || index >= n_elements)

@@ -19,6 +19,9 @@ void StackheapFree(void* block);
 // none of its blocks: for those this reports and gives null.
 void* StackheapRealloc(void* block, size_t new_size);
 
+// The run time's own resize, which does know every block. Null when it fails, and the block stays.
+void* DosRealloc(void* block, size_t new_size);
+
 // Takes an element out of the table, not keeping the order. Gives the number left.
 int DelEl(int index);
 

@@ -17,6 +17,10 @@ public:
     Writer& U16(uint32_t value) { return U8(value).U8(value >> 8); }
     Writer& U32(uint32_t value) { return U16(value).U16(value >> 16); }
     Writer& F32(float value) { return U32(std::bit_cast<uint32_t>(value)); }
+    void Floats(std::span<const float> values) {
+        for (const float value : values)
+            F32(value);
+    }
 
     // A field of `size` characters, filled up with zeros.
     Writer& Chars(std::string_view text, size_t size) {

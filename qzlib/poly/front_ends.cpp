@@ -7,16 +7,6 @@
 
 namespace {
 
-// The road of every camera-space face; it ends in convert(count, arrays).
-template <unsigned kSet, class Mapping>
-void RenderPoly(int count, const source_t& in, auto convert) {
-    if (!FacesViewer(in.xyz, count)) return;
-    polygon_buffer_t buffer;
-    const arrays_t projected = buffer.arrays();
-    count = ProjectPolygon<kSet, Mapping>(projected, in, count);
-    ClipAndConvert<kSet>(projected, count, outcodes_t(projected.xy, count), convert);
-}
-
 template <class Mapping>
 void RenderTextured(TexturedConverter& converter, pixel_t* frame, int count, const vec3_t* xyz,
                     const uv_vtx* uv, const pixel_t* texture, int width, int height) {

@@ -66,10 +66,14 @@ void GlowLine(int x0, int y0, int x1, int y1, float /*unused0*/, float /*unused1
 void GlowPoint(int x, int y, int intensity) {
     const int width = raster_width;
     if (y <= 1 || y >= raster_height - 1 || x < 1 || x >= width - 1) return;
-    pixel_t* centre = static_cast<pixel_t*>(span_params.target) + y * width + x;
-    AddSaturate(centre, intensity);
+    const auto add = [=](int offset, int amount) {
+        const int i = y * width + x + offset;
+        if (!glow_stencil || glow_stencil[i] != kShut)
+            AddSaturate(static_cast<pixel_t*>(span_params.target) + i, amount);
+    };
+    add(0, intensity);
     for (const int offset : {-1, 1, -width, width})
-        AddSaturate(centre + offset, intensity / 4);
+        add(offset, intensity / 4);
 }
 
 void AddSaturate(pixel_t* pixel, int amount) {

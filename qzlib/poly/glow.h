@@ -7,6 +7,10 @@
 #include "qzlib/base/common.h"
 #include "qzlib/poly/vector.h"
 
+// A depth that nothing passes. While there is a stencil, no glow falls where it holds that.
+constexpr int16_t kShut = INT16_MAX;
+inline const int16_t* glow_stencil = nullptr;
+
 // The edges of a camera-space face that is turned to the viewer and wholly before the near plane.
 void RenderPolyWire(pixel_t* frame, int count, const vec3_t* xyz);
 

@@ -55,3 +55,13 @@ void ClipAndConvert(arrays_t polygon, int count, const outcodes_t& codes, auto c
     if (codes.inside < count) polygon = ClipToBox<kSet>(polygon, spare.arrays(), &count, codes);
     if (count >= 3) convert(count, polygon);
 }
+
+// The road of every camera-space face; it ends in convert(count, arrays).
+template <unsigned kSet, class Mapping>
+void RenderPoly(int count, const source_t& in, auto convert) {
+    if (!FacesViewer(in.xyz, count)) return;
+    polygon_buffer_t buffer;
+    const arrays_t projected = buffer.arrays();
+    count = ProjectPolygon<kSet, Mapping>(projected, in, count);
+    ClipAndConvert<kSet>(projected, count, outcodes_t(projected.xy, count), convert);
+}
