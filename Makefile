@@ -1,28 +1,41 @@
 # The whole interface of the build. Each goal installs the Debian packages that it lacks.
 #
+#   make run      build, and open the sample magazine under Wine
 #   make test     everything that CI runs
-#   make dist     the sample magazine, in dist/
+#   make dist     vornwin.exe and the sample magazine, in dist/
 #   make bench    the benchmarks, one line a case
 #   make format   rewrite the sources in the project's format
 #   make clean    remove build/ and dist/ (the cache of cross-built libraries stays)
 
-.PHONY: test dist bench format clean
+.PHONY: run test dist bench format clean
+.DEFAULT_GOAL := test
+
+run:
+	@scripts/need-display.sh
+	@scripts/packages.sh native win wine
+	@$(MAKE) --no-print-directory dist
+	@scripts/run-win.sh
 
 test:
-	@scripts/packages.sh native win dos lint
+	@scripts/packages.sh native win wine dos e2e lint
 	@scripts/format.sh check
+	@scripts/cross-libraries.sh win dos
+	@scripts/build.sh release sample
+	@scripts/build.sh win
 	@scripts/build.sh check
 	@ctest --preset check --parallel $$(nproc)
-	@scripts/cross-libraries.sh win dos
-	@scripts/build.sh win all tidy
+	@scripts/build.sh win tidy
 	@scripts/build.sh dos all tidy
 	@scripts/build.sh check tidy
 
 dist:
-	@scripts/packages.sh native
+	@scripts/packages.sh native win
+	@scripts/cross-libraries.sh win
 	@scripts/build.sh release sample
+	@scripts/build.sh win vornwin
 	@mkdir -p dist
 	@cp build/release/magazine/* dist/
+	@x86_64-w64-mingw32-strip -o dist/vornwin.exe build/win/win/vornwin.exe
 
 bench:
 	@scripts/packages.sh native bench

@@ -6,6 +6,9 @@
 
 constexpr rect_t kTextArea{20, 50, _W - 20, _H - 80};
 
+// The clock, at its place in the help bar.
+void DrawScreenClock(pixel_t* buffer);
+
 void ComposeMenu(pixel_t* buffer, int selected);
 
 // The current page of an article, which has this number in the topic with this key word.

@@ -53,6 +53,13 @@ void StopMusic() {
     KeepOnlySfxChannel();
 }
 
+void ToggleMusic() {
+    if (module_playing)
+        StopMusic();
+    else
+        StartMusic();
+}
+
 bool LoadSfx(sfx_t* sfx, const char* name) {
     FreeSfx(sfx);
     File file(name);

@@ -31,6 +31,9 @@ bool StartMusic();
 // Frees the module. Effects can still be played.
 void StopMusic();
 
+// Whichever of the two changes something.
+void ToggleMusic();
+
 // Loads an 8-bit mono WAV file with the plain 44-byte header, and hands the kit a copy. What the
 // effect held before is freed.
 bool LoadSfx(sfx_t* sfx, const char* name);

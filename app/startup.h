@@ -8,5 +8,9 @@
 // which afterwards is a clean copy of the one shown.
 inline Block<pixel_t> page0, page1, page2;
 
+// The two halves of a program's InitAll. A step that fails is reported through VornException.
+bool InitMemory();
+bool LoadMagazine();
+
 // Frees all that start-up allocated but the clock's digits. Nothing may be drawn afterwards.
 void FreeAll();

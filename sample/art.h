@@ -22,6 +22,7 @@ Canvas MenuBar(const Canvas& background, const Fonts& fonts);
 Canvas ViewerBar(const Canvas& background, const Fonts& fonts);
 Canvas TitleBar(const Canvas& background);
 Canvas ClockDigits();
+Canvas Splash();
 
 // Rendered pictures: art_renders.cpp.
 Canvas RingedPlanet();
@@ -35,6 +36,9 @@ Canvas ArchiveDiagram(const Fonts& fonts);
 Picture ArrowKeys();
 Picture Badge();
 Picture Star();
+
+// The program's icon, with its opacity: art_icon.cpp.
+Picture Icon(int size);
 
 // Shared motifs: art_motifs.cpp.
 

@@ -114,6 +114,19 @@ Canvas Background() {
     return canvas;
 }
 
+// The same dawn from twice as far, and brighter, for no text has to be read against it.
+Canvas Splash() {
+    constexpr Point kCorner = {140, 224};
+    constexpr float kNameHeight = 42;
+    Canvas canvas = Render(
+        240, 107,
+        [=](Point p) { return Dawn(kCorner + p * 2) * Mix(0.7f, 1.3f, SmoothStep(0, 90, p.y)); },
+        3);
+    PaintStars(canvas, {{0, 0}, {240, 80}}, 70, 0.7f);
+    PaintWordmark(canvas, {(canvas.width - kWordmarkAspect * kNameHeight) / 2, 22}, kNameHeight);
+    return canvas;
+}
+
 Canvas MenuBar(const Canvas& background, const Fonts& fonts) {
     Canvas bar = EmptyBar(background);
     PaintWordmark(bar, {22, 33}, 34);

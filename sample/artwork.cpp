@@ -1,6 +1,7 @@
 #include "sample/artwork.h"
 
 #include "sample/art.h"
+#include "sample/quantise.h"
 
 namespace art {
 namespace {
@@ -41,4 +42,10 @@ std::vector<Member> Artwork(const std::filesystem::path& magazine) {
     });
     ShutdownTrueType();
     return members;
+}
+
+void WriteResources(const std::filesystem::path& folder) {
+    WriteBlob(folder / "vorn.ico", EncodeIcon({art::Icon(16), art::Icon(32), art::Icon(48)}));
+    const auto [indices, palette] = paint::Quantise(art::Splash());
+    WriteBlob(folder / "splash.bmp", EncodeBmp8(indices, palette));
 }

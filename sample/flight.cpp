@@ -77,9 +77,9 @@ Model Knot(float size, const Material& material) {
 }
 
 // Samples key(time) closely enough that the splines follow it.
-std::vector<Key> Track(auto key) {
+std::vector<Keyframe> Track(auto key) {
     constexpr int kSteps = 80;
-    std::vector<Key> keys;
+    std::vector<Keyframe> keys;
     for (int i = 0; i <= kSteps; ++i)
         keys.push_back(key(kEnd * i / kSteps));
     return keys;
@@ -104,7 +104,7 @@ void AddStars(SceneBuilder& scene, const char* sprite, int count, int seed) {
 void AddMoon(SceneBuilder& scene, float radius, float orbit, float period, float phase) {
     const int moon = scene.Add(Globe(radius, 10, {"f_moon", face::kAffine, "", 128, 64}));
     scene.Animate(moon, Track([=](float t) {
-                      return Key{t, Tilted(Around(phase + t / period, orbit))};
+                      return Keyframe{t, Tilted(Around(phase + t / period, orbit))};
                   }));
 }
 
@@ -136,7 +136,7 @@ vec3_t AddLetters(SceneBuilder& scene) {
         }));
         scene.Animate(letter, Track([&](float t) {
                           const float turn = kPi * SmoothStep(326, 286, t - 6 * i);
-                          return Key{t, world(middle), {turn, 0, 0}};
+                          return Keyframe{t, world(middle), {turn, 0, 0}};
                       }));
     }
     return world(kLettersSize / 2) - vec3_t{0, 0, 320 * texel};
@@ -193,7 +193,7 @@ void AddPool(SceneBuilder& scene) {
     scene.Add(bump_t{.target = gong});
     scene.Animate(gong, Track([](float t) {
                       const vec3_t place{0, 34 + 2 * std::sin(t / 9), 14};
-                      return Key{t, kPool + place, {-1.4f, t / 40, 0}};
+                      return Keyframe{t, kPool + place, {-1.4f, t / 40, 0}};
                   }));
 }
 
@@ -216,7 +216,7 @@ void AddDial(SceneBuilder& scene) {
 // The craft.
 
 // Turns each key along the way to the next.
-std::vector<Key> Steered(std::vector<Key> keys) {
+std::vector<Keyframe> Steered(std::vector<Keyframe> keys) {
     float heading = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
         const vec3_t way =
@@ -253,7 +253,7 @@ void AddCraft(SceneBuilder& scene) {
     scene.Hang(craft, course);
     scene.Animate(craft, Track([](float t) {
                       const float barrel_roll = 2 * kPi * SmoothStep(208, 232, t);
-                      return Key{t, {}, {0, 0, 0.4f * std::sin(t / 11) + barrel_roll}};
+                      return Keyframe{t, {}, {0, 0, 0.4f * std::sin(t / 11) + barrel_roll}};
                   }));
     scene.Hang(scene.Add(particles_t{.kind = ParticleKind::kFire,
                                      .position = {-2, -2, -8},
@@ -290,7 +290,7 @@ void SaveCamera(const char* file, vec3_t last_eye) {
         {365, last_eye, wordmark},
         {kEnd, last_eye, wordmark},
     };
-    std::vector<Key> eye, target;
+    std::vector<Keyframe> eye, target;
     for (const Shot& shot : shots) {
         eye.push_back({shot.time, shot.eye});
         target.push_back({shot.time, shot.target, {0, 0, shot.roll}});

@@ -1,4 +1,5 @@
-// The build step that writes the sample magazine: the archive, the fonts and the music.
+// The build step that writes the sample magazine: the archive, the fonts and the music. It
+// paints the resources of the Windows program too.
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +43,13 @@ void FatalError(const char* text) {
 }
 
 int main(int argc, char** argv) try {
-    if (argc != 3) FatalError("expected the folder of the texts and the folder to write");
+    if (argc != 4) FatalError("expected three folders: texts, magazine and resources");
     const fs::path texts = fs::absolute(argv[1]);
     const fs::path magazine = fs::absolute(argv[2]);
     WriteFonts(magazine); // first, for the artwork is lettered with them
     WriteBlob(magazine / "vorn.xm", EncodeXm(Tune()));
     WriteArchive(texts, magazine);
+    WriteResources(argv[3]);
 } catch (const std::exception& error) {
     FatalError(error.what());
 }

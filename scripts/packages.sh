@@ -12,7 +12,10 @@ declare -A groups=(
               fonts-dejavu-extra"
     [bench]="libosmesa6-dev"
     [win]="$cross g++-mingw-w64-x86-64-win32 nasm"
+    [wine]="wine wine64 fonts-wine" # not wine32, which some kernels cannot run
+    [display]="x11-utils"
     [dos]="$cross g++-multilib newlib-source nasm"
+    [e2e]="libx11-dev libxtst-dev xvfb wine wine64 pulseaudio pulseaudio-utils"
     [lint]="clang-format clang-tidy"
 )
 

@@ -9,23 +9,41 @@
 
 namespace {
 
-// `pixel_bytes` is 1 or 3: a pixel's blue, or its blue, green and red.
-Blob EncodeBmp(const Picture& picture, int pixel_bytes) {
-    Blob body;
-    if (pixel_bytes == 1)
-        for (int level = 0; level < 256; ++level)
-            body.U32(Grey(level));
-    const size_t palette_bytes = body.size();
+Blob BitmapHeader(int width, int height, int pixel_bytes) {
+    return Blob().U32(40).U32(width).U32(height).U16(1).U16(8 * pixel_bytes).Zeros(24);
+}
+
+// Each pixel gives the first `pixel_bytes` of its blue, green, red and opacity.
+Blob BitmapRows(const Picture& picture, int pixel_bytes) {
+    Blob rows;
     for (int y = picture.height - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width; ++x)
             for (int i = 0; i < pixel_bytes; ++i)
-                body.U8(picture.at(x, y) >> 8 * i);
-        body.Zeros(-body.size() % 4);
+                rows.U8(picture.at(x, y) >> 8 * i);
+        rows.Zeros(-rows.size() % 4);
     }
-    Blob file("BM");
-    file.U32(54 + body.size()).U32(0).U32(54 + palette_bytes);
-    file.U32(40).U32(picture.width).U32(picture.height).U16(1).U16(8 * pixel_bytes).Zeros(24);
-    return file.Append(body);
+    return rows;
+}
+
+Blob EncodeBmp(const Picture& picture, int pixel_bytes, std::span<const pixel_t> palette) {
+    constexpr int kFileHeaderBytes = 14;
+    Blob head = BitmapHeader(picture.width, picture.height, pixel_bytes);
+    for (const pixel_t colour : palette)
+        head.U32(colour);
+    const Blob rows = BitmapRows(picture, pixel_bytes);
+    const size_t start = kFileHeaderBytes + head.size();
+    return Blob("BM").U32(start + rows.size()).U32(0).U32(start).Append(head).Append(rows);
+}
+
+// The colours, and below them a mask, a bit a pixel, that is set where nothing shows.
+Blob IconImage(const Picture& picture) {
+    Blob image = BitmapHeader(picture.width, 2 * picture.height, 4);
+    image.Append(BitmapRows(picture, 4));
+    Picture mask((picture.width + 7) / 8, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y) >> kOpacityShift == 0) mask.at(x / 8, y) |= 0x80 >> x % 8;
+    return image.Append(BitmapRows(mask, 1));
 }
 
 Blob Compress(const Blob& plain) {
@@ -37,9 +55,31 @@ Blob Compress(const Blob& plain) {
 
 } // namespace
 
-Blob EncodeBmp24(const Picture& picture) { return EncodeBmp(picture, 3); }
+Blob EncodeBmp24(const Picture& picture) { return EncodeBmp(picture, 3, {}); }
 
-Blob EncodeBmp8(const Picture& picture) { return EncodeBmp(picture, 1); }
+Palette Greys() {
+    Palette greys;
+    for (size_t level = 0; level < greys.size(); ++level)
+        greys[level] = Grey(level);
+    return greys;
+}
+
+Blob EncodeBmp8(const Picture& picture, const Palette& palette) {
+    return EncodeBmp(picture, 1, palette);
+}
+
+Blob EncodeIcon(const std::vector<Picture>& sizes) {
+    const size_t start = 6 + 16 * sizes.size();
+    Blob directory = Blob().U16(0).U16(1).U16(sizes.size());
+    Blob images;
+    for (const Picture& picture : sizes) {
+        const Blob image = IconImage(picture);
+        directory.U8(picture.width).U8(picture.height).Zeros(2).U16(1).U16(32);
+        directory.U32(image.size()).U32(start + images.size());
+        images.Append(image);
+    }
+    return directory.Append(images);
+}
 
 Blob EncodeJpeg(const Picture& picture, int quality, JpegColours colours) {
     jpeg_error_mgr errors;

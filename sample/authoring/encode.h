@@ -1,6 +1,7 @@
 // Writers for the formats that the reader only reads.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "qzlib/base/common.h"
@@ -24,8 +25,15 @@ struct Picture {
 
 Blob EncodeBmp24(const Picture& picture);
 
-// Each pixel's blue is its index, into a palette of greys.
-Blob EncodeBmp8(const Picture& picture);
+using Palette = std::array<pixel_t, 256>;
+Palette Greys();
+
+// Each pixel's blue is its index into the palette.
+Blob EncodeBmp8(const Picture& picture, const Palette& palette = Greys());
+
+// Each pixel's top byte is its opacity.
+constexpr int kOpacityShift = 24;
+Blob EncodeIcon(const std::vector<Picture>& sizes);
 
 enum class JpegColours { kFull, kGrey };
 Blob EncodeJpeg(const Picture& picture, int quality = 92, JpegColours colours = JpegColours::kFull);

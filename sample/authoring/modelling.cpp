@@ -20,7 +20,7 @@ int Weld(std::vector<vec3_t>& vertices, vec3_t point) {
 }
 
 // Deals the keys out to a track's or a path's arrays; channel(key) lists a key's values.
-void Deal(const std::vector<Key>& keys, auto& track, auto channels) {
+void Deal(const std::vector<Keyframe>& keys, auto& track, auto channels) {
     for (size_t i = 0; i < keys.size(); ++i) {
         track.durations[i] = i == 0 ? 0 : keys[i].time - keys[i - 1].time;
         for (size_t c = 0; c < track.values.size(); ++c)
@@ -107,9 +107,9 @@ int SceneBuilder::Append(void* record, Kind kind) {
     return scene_.object_count - 1;
 }
 
-void SceneBuilder::Animate(int object, const std::vector<Key>& keys) {
+void SceneBuilder::Animate(int object, const std::vector<Keyframe>& keys) {
     Require(AllocKeys(&scene_.objects[object], std::ssize(keys)), "a track");
-    Deal(keys, *scene_.objects[object].keys, [](const Key& key) {
+    Deal(keys, *scene_.objects[object].keys, [](const Keyframe& key) {
         const auto& [time, p, a] = key;
         return std::array{p.x, p.y, p.z, a.x, a.y, a.z};
     });
@@ -121,9 +121,10 @@ void SceneBuilder::Hang(int object, int parent) {
 
 void SceneBuilder::Save(const char* name) { Require(SaveScene(name, &scene_), name); }
 
-void SavePath(const char* name, const std::vector<Key>& eye, const std::vector<Key>& target) {
+void SavePath(const char* name, const std::vector<Keyframe>& eye,
+              const std::vector<Keyframe>& target) {
     Require(std::max(eye.size(), target.size()) <= kMaxPathKeys, name);
-    const auto channels = [](const Key& key) {
+    const auto channels = [](const Keyframe& key) {
         return std::array{key.position.x, key.position.y, key.position.z, key.angles.z};
     };
     pkf_t path{};

@@ -32,7 +32,7 @@ Model Box(vec3_t centre, vec3_t half_size, const Material& material);
 Model Sphere(vec3_t centre, float radius, int segments, const Material& material);
 
 // One key of an object's track or a camera's path.
-struct Key {
+struct Keyframe {
     float time;
     vec3_t position;
     vec3_t angles{}; // of a camera's target, only z counts: the roll
@@ -54,7 +54,7 @@ public:
     }
 
     // The first key is at time 0.
-    void Animate(int object, const std::vector<Key>& keys);
+    void Animate(int object, const std::vector<Keyframe>& keys);
     void Hang(int object, int parent);
 
     // Throws when it fails.
@@ -67,4 +67,5 @@ private:
 };
 
 // Throws when it fails.
-void SavePath(const char* name, const std::vector<Key>& eye, const std::vector<Key>& target);
+void SavePath(const char* name, const std::vector<Keyframe>& eye,
+              const std::vector<Keyframe>& target);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "app/shell.h"
 #include "qzlib/base/console.h"
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/packfile.h"
@@ -13,7 +14,10 @@ namespace {
 std::vector<std::string> reports;
 }
 
-void FatalError(const char* text) { reports.emplace_back(text); }
+void FatalError(const char* text) {
+    reports.emplace_back(text);
+    force_exit = true;
+}
 
 void RevealConsole() {}
 
@@ -24,7 +28,7 @@ InScratchFolder::InScratchFolder() : previous_(fs::current_path()) {
     folder_ = mkdtemp(pattern.data());
     fs::current_path(folder_);
     pfarchive("vorn.dat");
-    mmx = false;
+    mmx = force_exit = false;
 }
 
 InScratchFolder::~InScratchFolder() {

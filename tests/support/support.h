@@ -9,7 +9,8 @@
 
 #include "sample/authoring/encode.h"
 
-// The texts that reached FatalError since the last call. As in vornwin, it returns.
+// The texts that reached FatalError since the last call. As in vornwin, it sets `force_exit` and
+// returns.
 std::vector<std::string> TakeReports();
 
 // Runs a test in a new, empty current folder, with no archive and with `mmx` off. A report that
