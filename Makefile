@@ -1,40 +1,49 @@
 # The whole interface of the build. Each goal installs the Debian packages that it lacks.
 #
 #   make run      build, and open the sample magazine under Wine
+#   make run-dos  the same in DOSBox
 #   make test     everything that CI runs
-#   make dist     vornwin.exe and the sample magazine, in dist/
+#   make dist     the two programs and the sample magazine, in dist/
 #   make bench    the benchmarks, one line a case
 #   make format   rewrite the sources in the project's format
 #   make clean    remove build/ and dist/ (the cache of cross-built libraries stays)
 
-.PHONY: run test dist bench format clean
+.PHONY: run run-dos test dist bench format clean
 .DEFAULT_GOAL := test
 
 run:
 	@scripts/need-display.sh
-	@scripts/packages.sh native win wine
+	@scripts/packages.sh native win dos wine
 	@$(MAKE) --no-print-directory dist
 	@scripts/run-win.sh
 
+run-dos:
+	@scripts/need-display.sh
+	@scripts/packages.sh native win dos dosbox
+	@$(MAKE) --no-print-directory dist
+	@dosbox dist/vorndos.exe
+
 test:
-	@scripts/packages.sh native win wine dos e2e lint
+	@scripts/packages.sh native win wine dos dosbox e2e lint
 	@scripts/format.sh check
 	@scripts/cross-libraries.sh win dos
 	@scripts/build.sh release sample
 	@scripts/build.sh win
+	@scripts/build.sh dos
 	@scripts/build.sh check
 	@ctest --preset check --parallel $$(nproc)
 	@scripts/build.sh win tidy
-	@scripts/build.sh dos all tidy
+	@scripts/build.sh dos tidy
 	@scripts/build.sh check tidy
 
 dist:
-	@scripts/packages.sh native win
-	@scripts/cross-libraries.sh win
+	@scripts/packages.sh native win dos
+	@scripts/cross-libraries.sh win dos
 	@scripts/build.sh release sample
 	@scripts/build.sh win vornwin
+	@scripts/build.sh dos
 	@mkdir -p dist
-	@cp build/release/magazine/* dist/
+	@cp build/release/magazine/* build/dos/dos/vorndos.exe dist/
 	@x86_64-w64-mingw32-strip -o dist/vornwin.exe build/win/win/vornwin.exe
 
 bench:

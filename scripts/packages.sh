@@ -15,6 +15,7 @@ declare -A groups=(
     [wine]="wine wine64 fonts-wine" # not wine32, which some kernels cannot run
     [display]="x11-utils"
     [dos]="$cross g++-multilib newlib-source nasm"
+    [dosbox]="dosbox"
     [e2e]="libx11-dev libxtst-dev xvfb wine wine64 pulseaudio pulseaudio-utils"
     [lint]="clang-format clang-tidy"
 )

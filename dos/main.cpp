@@ -1,0 +1,86 @@
+// vorndos's life, from the sound card to the farewell line.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/loops.h"
+#include "app/music.h"
+#include "app/screens.h"
+#include "app/shell.h"
+#include "app/sound/host.h"
+#include "app/startup.h"
+#include "dos/runtime/start.h"
+#include "dos/sound.h"
+#include "dos/vga_ports.h"
+#include "dos/video.h"
+#include "qzlib/base/console.h"
+#include "qzlib/base/fatal.h"
+#include "qzlib/base/packfile.h"
+#include "qzlib/base/screen.h"
+
+namespace {
+
+bool InitAll() {
+    std::printf("+ welcome to VoRN!\n+ stack free: %i\n", StackFree());
+    if (!InitMemory()) return false;
+    if (!VesaDetect()) {
+        std::printf("- VESA 2.0 not supported\a\n");
+        return false;
+    }
+    std::printf("+ VESA-engine initialized\n");
+    if (!LoadMagazine()) return false;
+    std::printf("+ switching to video-mode\n");
+    return true;
+}
+
+} // namespace
+
+void ReportProgress(const char* line) { std::fputs(line, stdout); }
+
+void PresentFrame(const pixel_t* frame, int count) {
+    WaitRetrace();
+    ConvertToScreen(scr_ptr, frame, count);
+}
+
+void ServeLinks(std::span<const link_t> /*links*/) {}
+
+// Every way out comes through here.
+void RevealConsole() {
+    CloseSound();
+    SetTextMode();
+}
+
+// No destructors run, for after a processor fault nothing can be trusted.
+void ExitWithError(const char* text, int exit_code) {
+    RevealConsole();
+    std::fputs(text, stderr);
+    std::_Exit(exit_code);
+}
+
+void FatalError(const char* text) {
+    RevealConsole();
+    std::printf("%s\a\n", text);
+    std::_Exit(EXIT_FAILURE);
+}
+
+int main(int argc, char** /*argv*/) {
+    std::atexit(RevealConsole);
+    pfarchive("vorn.dat");
+    if (const SoundStart start = InitSound(argc > 1); start != SoundStart::kRunning) {
+        std::printf("- Error on Initsound!\a\n");
+        return start == SoundStart::kCancelled ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (!InitAll() || !SetBestVideoMode(_W, _H)) return EXIT_FAILURE;
+    if (!StartMusic()) FatalError("- Error loading module!");
+
+    MenuLoop();
+    Outro();
+
+    StopMusic();
+    CloseSound();
+    FreeAll();
+    SetTextMode();
+    StackheapClose();
+    std::printf("+ thanks for reading VoRN!\n");
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,23 @@
+// The display: VESA 2.0 modes, linear or banked, and the VGA's own 256-colour modes.
+#pragma once
+
+#include "qzlib/base/common.h"
+
+// Prints the version that it finds. True for 2.0 or later, which SetVideoMode needs.
+bool VesaDetect();
+
+// Sets the card's first mode of that kind, and the screen format with it. 320 x 200 and 320 x 240
+// at 8 bits are the VGA's.
+bool SetVideoMode(int width, int height, int bpp);
+
+// Tries 32, 24, 16 and 8 bits, and tells the console how it goes.
+bool SetBestVideoMode(int width, int height);
+
+// Back to 80 x 25. A screen that never left it keeps its lines.
+void SetTextMode();
+
+// Writes a frame in the screen's format. Nothing for a format that has no converter.
+void ConvertToScreen(void* dst, const pixel_t* frame, int count);
+
+// Three bytes a pixel, at scr_ptr, through the banks if need be.
+void Convert32To24(void* unused, const pixel_t* frame, int count);
