@@ -1,0 +1,24 @@
+// The sample magazine in the current folder: changing it, and the screens that it should give.
+#pragma once
+
+#include "app/eku/links.h"
+#include "sample/authoring/encode.h"
+
+// Copies the sample here and loads it, until CloseMagazine.
+void OpenMagazine();
+void CloseMagazine();
+
+// Takes a file away from the program under test, be it loose or in the archive.
+void RemoveFromMagazine(const std::string& name);
+void RestoreMagazine();
+
+// As this machine's build draws them. Everything counts from 0.
+Picture MenuScreen(int selected);
+Picture PageScreen(int topic, int article, int page);
+
+// The boxes with this target on the page that was drawn last.
+std::vector<rect_t> LinkBoxes(std::string_view target);
+Picture Lit(Picture page, const std::vector<rect_t>& boxes);
+
+// How many pixels differ in the bits that a screen of this depth keeps. The clock does not count.
+int CountDifferences(const Picture& seen, const Picture& expected, int depth = 32);
