@@ -71,7 +71,7 @@ once() {
     } 9>"$folder.lock"
 }
 
-# apt gets a private copy of the machine's sources, turned to deb-src; the originals stay untouched.
+# apt gets a private copy of the machine's sources, turned to deb-src; its own stay untouched.
 fetch_sources() {
     local list parts file package
     eval "$(apt-config shell list Dir::Etc::SourceList/f parts Dir::Etc::SourceParts/d)"
