@@ -34,6 +34,10 @@ void TrackMouse(WPARAM buttons, LPARAM position) {
     click_y = cursor_y;
 }
 
+void Repaint() {
+    if (last_frame) PresentFrame(last_frame, scr_width * scr_height);
+}
+
 LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_DESTROY:
@@ -42,10 +46,15 @@ LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wparam, LPA
         PostQuitMessage(0);
         break;
     case WM_MOVE:
-    case WM_SIZE: TrackClientRect(window); [[fallthrough]];
-    case WM_PAINT:
-        if (last_frame) PresentFrame(last_frame, scr_width * scr_height);
+    case WM_SIZE:
+        TrackClientRect(window);
+        Repaint();
         break;
+    case WM_PAINT:
+        // Validates first, for presenting may have to ask for another repaint.
+        DefWindowProcA(window, message, wparam, lparam);
+        Repaint();
+        return 0;
     case WM_ACTIVATEAPP: app_active = true; break;
     case WM_SETCURSOR:
         if (!full_screen) break;

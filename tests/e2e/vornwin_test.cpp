@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AssertionResult;
-using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 
 constexpr const char* kKey = "HKEY_LOCAL_MACHINE\\Software\\VoRN\\VoRN";
@@ -96,9 +95,15 @@ protected:
         return Shows(MenuScreen(0));
     }
 
-    void ExpectEnd(int exit_code) { EXPECT_EQ(wine.ExitCode(), exit_code); }
+    void ExpectEnd(int exit_code) { ASSERT_EQ(wine.ExitCode(), exit_code); }
 
-    // As Alt+F4 is no key to the program, it may follow one at once.
+    // These boxes in turn and no more, for another would keep the program from ending.
+    void ExpectFailure(const std::string& caption, const std::vector<std::string>& boxes) {
+        for (const std::string& box : boxes)
+            ASSERT_TRUE(Says(caption, box));
+        ExpectEnd(1);
+    }
+
     void Close() {
         desktop.Press("F4", "Alt_L");
         ExpectEnd(0);
@@ -272,23 +277,24 @@ TEST_F(VornWin, LostSurfacesAreRestoredAndAStillPageIsShownAgain) {
     Close();
 }
 
-TEST_F(VornWin, AMissingFileAtTheStartIsReportedOnce) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"vorn.dat", "VoRN EXCEPTION: '- error loading clock-font!'\n"},
-        {"_help2.jpg", "VoRN EXCEPTION: '- bitmaps not loaded!'\n"},
-        {"verdana.TTF", "*** EKU Exception: 'can't load font 'verdana' (bold=0, italic=0, "
-                        "file='verdana.TTF')!'\n"},
-        {"vornspac.p3d", "VoRN EXCEPTION: '- Error loading p3d!'\n"},
-        {"vornspac.pkf", "VoRN EXCEPTION: '- Error loading pkf!'\n"},
-        {"vorn.xm", "VoRN EXCEPTION: '- Error loading module!'\n"}};
+TEST_F(VornWin, AMissingFileEndsTheStartAfterItsBox) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"vorn.dat", {"VoRN EXCEPTION: '- error loading clock-font!'\n"}},
+        {"_help2.jpg", {"VoRN EXCEPTION: '- bitmaps not loaded!'\n"}},
+        {"verdana.TTF",
+         {"TTF ERROR: Could not load font.\n",
+          "*** EKU Exception: 'can't load font 'verdana' (bold=0, italic=0, "
+          "file='verdana.TTF')!'\n"}},
+        {"vornspac.p3d", {"VoRN EXCEPTION: '- Error loading p3d!'\n"}},
+        {"vornspac.pkf", {"VoRN EXCEPTION: '- Error loading pkf!'\n"}},
+        {"vorn.xm", {"VoRN EXCEPTION: '- Error loading module!'\n"}}};
     Store({});
-    for (const auto& [file, text] : cases) {
+    for (const auto& [file, boxes] : cases) {
         SCOPED_TRACE(file);
         RestoreMagazine();
         RemoveFromMagazine(file);
         Start();
-        ASSERT_TRUE(Says("Error", text));
-        ASSERT_EQ(wine.ExitCode(), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectFailure("Error", boxes));
     }
 }
 
@@ -298,8 +304,7 @@ TEST_F(VornWin, AMissingArticleGivesTheScreenBackAndEnds) {
     Start();
     ASSERT_TRUE(Shows(MenuScreen(0)));
     desktop.Press("Return");
-    ASSERT_TRUE(Says("Error", "VoRN EXCEPTION: 'Can't load EKU!'\n"));
-    ExpectEnd(1);
+    ExpectFailure("Error", {"VoRN EXCEPTION: 'Can't load EKU!'\n"});
 }
 
 TEST_F(VornWin, EveryFailureOfDirectDrawHasItsBoxes) {
@@ -326,9 +331,7 @@ TEST_F(VornWin, EveryFailureOfDirectDrawHasItsBoxes) {
         UseFaultyDirectDraw(fault);
         Store({.windowed = windowed});
         Start();
-        for (const std::string& box : boxes)
-            ASSERT_TRUE(Says("ERROR", box));
-        ASSERT_EQ(wine.ExitCode(), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectFailure("ERROR", boxes));
     }
 }
 
