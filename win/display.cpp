@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/screen.h"
+#include "win/setup.h"
 #include "win/window.h"
 
 namespace {
@@ -221,6 +222,7 @@ void FatalError(const char* text) {
     fatal_stop = force_exit = true;
     DisplayRelease();
     if (main_window && !display.in_a_window) ShowWindow(main_window, SW_HIDE); // it is topmost
+    HideSplash(); // a box that comes up over it may never be drawn
     if (text && boxes_left > 0) {
         --boxes_left;
         MessageBoxA(nullptr, text, "Error", MB_OK);

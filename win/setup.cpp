@@ -131,4 +131,6 @@ void ShowSplash(HINSTANCE instance, int show) {
     splash_window = OpenDialog(instance, show, IDD_SPLASH, SplashDialogProc);
 }
 
-void HideSplash() { DestroyWindow(std::exchange(splash_window, nullptr)); }
+void HideSplash() {
+    if (splash_window) DestroyWindow(std::exchange(splash_window, nullptr));
+}

@@ -16,4 +16,4 @@ void WriteSetup();
 bool SetupDialog(HINSTANCE instance, int show, bool force);
 
 void ShowSplash(HINSTANCE instance, int show);
-void HideSplash();
+void HideSplash(); // harmless when it is not there

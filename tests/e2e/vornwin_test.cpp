@@ -79,10 +79,24 @@ protected:
         desktop.Click(control->centre());
     }
 
-    // Waits for a message box and answers it.
+    // The window that was waited for last has been drawn: most of it is the light face of a box.
+    AssertionResult IsDrawn() {
+        const auto light = [](pixel_t p) { return std::min({Red(p), Green(p), Blue(p)}) >= 0xC0; };
+        long lit = 0;
+        const bool drawn = Eventually([&] {
+            lit = std::ranges::count_if(
+                desktop.Screenshot(window.corner, window.width, window.height).pixels, light);
+            return 2 * lit > window.width * window.height;
+        });
+        return AssertionResult(drawn) << "the box '" << window.text << "' is drawn in " << lit
+                                      << " of its " << window.width * window.height << " pixels";
+    }
+
+    // Waits for a message box, sees it, and answers it.
     AssertionResult Says(const std::string& caption, const std::string& text,
                          const std::string& answer = "OK") {
-        const AssertionResult opened = Opens(caption, text);
+        AssertionResult opened = Opens(caption, text);
+        if (opened) opened = IsDrawn();
         if (!opened) return opened;
         Click(answer);
         answered = window.handle;
