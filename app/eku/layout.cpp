@@ -41,6 +41,10 @@ void DropTrailingBlanks() {
     }
 }
 
+constexpr int64_t FloorDivide(int64_t a, int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
 void DrawWord(const word_t& word, int x) {
     RestoreStyle(&word.style);
     Gotoxy(x, textstate.y);
@@ -55,25 +59,22 @@ void DrawPacked(Words line, int x) {
 }
 
 // Each word earns a share of the slack in proportion to its width, and the shares are paid out at
-// the blanks. The last word ends exactly at justify_end.
+// the blanks: a word that follows a blank starts at line_start + W x ratio, where W is the width
+// of the words before it and ratio = (justify_end - line_start - last) / (sum - last), and a piece
+// glued to the word before it starts where that one ends. Exact, and so the same whatever the
+// floating-point mode. The last word ends exactly at justify_end.
 void DrawJustified(Words line, int sum) {
     const word_t& last = line.back();
     if (sum == last.width) return DrawPacked(line, line_start);
 
-    const float ratio = static_cast<float>(justify_end - line_start - last.width) /
-                        static_cast<float>(sum - last.width);
-    auto pos = static_cast<float>(line_start);
-    float carry = 0;
+    const int64_t room = justify_end - line_start - last.width, filled = sum - last.width;
+    int64_t before = 0;    // the width of the words before this one
+    int64_t stretched = 0; // of those up to the last blank
     for (const word_t& word : line.first(line.size() - 1)) {
-        DrawWord(word, KeepNear(static_cast<int64_t>(pos)));
-        const auto width = static_cast<float>(word.width);
-        if (word.kind == WordKind::kGlued) {
-            carry += width * (ratio - 1);
-            pos += width;
-        } else {
-            pos += width * ratio + carry;
-            carry = 0;
-        }
+        const int64_t share = FloorDivide(stretched * room, filled);
+        DrawWord(word, KeepNear(line_start + share + before - stretched));
+        before += word.width;
+        if (word.kind != WordKind::kGlued) stretched = before;
     }
     DrawWord(last, justify_end - last.width);
 }

@@ -1,5 +1,8 @@
 #include "app/eku/eku.h"
 
+#include <cfenv>
+#include <sstream>
+
 #include "app/eku/boxes.h"
 #include "tests/support/fonts.h"
 
@@ -135,13 +138,41 @@ TEST_F(Eku, JustifiedLinesStretchAtBlanksOnly) {
     const std::string wide(26, 'm');
     const int first = Width("aa");
     const int others = first + Width("bbb ", true) + Width("cccc ");
-    const float ratio = float(kWidth - Width("dddddddddd")) / others;
+    const int slack = kWidth - Width("dddddddddd");
     const auto words = Words("<aj>", "aa<b>bbb </b>cccc dddddddddd " + wide + " e<br>");
     ASSERT_EQ(words.size(), 6U);
     EXPECT_EQ(words[1].x0, first);
-    EXPECT_NEAR(words[2].x0 + 0.5, (others - Width("cccc ")) * ratio, 0.51);
+    EXPECT_EQ(words[2].x0, (others - Width("cccc ")) * slack / others);
     EXPECT_EQ(words[3].x1, kWidth);
     EXPECT_EQ(words[5], Word(Width(wide + " "), 1, "e"));
+}
+
+// Both programs must lay a page out alike, though their floating-point units round differently.
+TEST_F(Eku, JustifiedWordsStandWhereTheirShareOfTheSlackPutsThem) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += Repeat("i", 1 + i % 7) + (i % 3 ? " " : "m ");
+    const std::vector<rect_t> nearest = Words("<aj>", text);
+    ASSERT_GT(nearest.size(), 20U);
+    for (const int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        EXPECT_EQ(Words("<aj>", text), nearest) << mode;
+        std::fesetround(FE_TONEAREST);
+    }
+
+    // On the first line, a word stands at the width of those before it x room / (their width).
+    std::vector<std::string> line;
+    std::istringstream split(text);
+    for (std::string word; line.size() < nearest.size() && split >> word;)
+        if (nearest[line.size()].y0 == nearest[0].y0) line.push_back(word + " ");
+    const int last = Width(line.back().substr(0, line.back().size() - 1));
+    int before = 0, filled = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        filled += Width(line[i]);
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        EXPECT_EQ(nearest[i].x0, before * (kWidth - last) / filled) << i;
+        before += Width(line[i]);
+    }
 }
 
 TEST_F(Eku, TextFlowsAroundPictures) {
