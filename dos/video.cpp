@@ -36,6 +36,7 @@ struct ModeInfo {
 uint32_t info_buffer, mode_buffer;
 
 VesaInfo vesa;
+uint32_t frame_buffer; // linear, once mapped
 bool in_graphics;
 
 constexpr uint32_t RealPtrToLinear(uint32_t pointer) {
@@ -82,10 +83,9 @@ bool SetMode(int number) {
 
 // Null when the host declines. Each card has one frame buffer, which is mapped once.
 uint8_t* FrameBuffer(const ModeInfo& info) {
-    static uint32_t mapped;
     if (!info.linear || info.base == 0) return LinearToPointer(kVgaWindow);
-    if (!mapped) mapped = MapPhysical(info.base, vesa.memory_bytes);
-    return mapped ? LinearToPointer(mapped) : nullptr;
+    if (!frame_buffer) frame_buffer = MapPhysical(info.base, vesa.memory_bytes);
+    return frame_buffer ? LinearToPointer(frame_buffer) : nullptr;
 }
 
 bool SetVesaMode(int mode, const ModeInfo& info) {
@@ -137,6 +137,7 @@ void Convert32To8Banked(const pixel_t* frame, int count) {
 } // namespace
 
 bool VesaDetect() {
+    frame_buffer = 0; // the card found now may have its buffer elsewhere
     info_buffer = AllocateDosMemory(kBufferBytes / 16);
     mode_buffer = AllocateDosMemory(kBufferBytes / 16);
     if (!info_buffer || !mode_buffer) return false;

@@ -6,7 +6,6 @@
 #include "app/eku/write.h"
 #include "app/menu.h"
 #include "qzlib/base/packfile.h"
-#include "qzlib/poly/fpu.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +21,6 @@ pixel_t KeptBits(int depth) { return depth <= 16 ? 0xF8F8F8 : 0xFFFFFF; }
 void OpenMagazine() {
     RestoreMagazine();
     pfarchive(VORN_SAMPLE_DIR "/vorn.dat");
-    SetupFpu(); // the programs' rounding, which moves the words of a justified line
     InitTrueType();
     if (!LoadConfig() || !LoadBackgrounds() || !LoadClockFont())
         throw std::runtime_error("the sample magazine does not load");

@@ -54,6 +54,21 @@ void Reading::Browse() {
     ASSERT_TRUE(Leads("Up", MenuScreen(0)));
 }
 
+void Reading::Listen(Recording& sound) {
+    ASSERT_TRUE(sound.Plays({kMusicTone}));
+    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+    ASSERT_TRUE(Leads("Right", PageScreen(0, 0, 1)));
+    ASSERT_TRUE(sound.Plays({kMusicTone, kPageTone}));
+    desktop.Press("F1");
+    ASSERT_TRUE(sound.Plays({}));
+    ASSERT_TRUE(Leads("Down", PageScreen(0, 1, 0)));
+    ASSERT_TRUE(sound.Plays({kArticleTone}));
+    desktop.Press("F1");
+    ASSERT_TRUE(sound.Plays({kMusicTone}));
+    ASSERT_TRUE(Leads("Escape", MenuScreen(0)));
+    ASSERT_TRUE(sound.Plays({kMusicTone, kBackTone}));
+}
+
 testing::AssertionResult Reading::Flies() {
     constexpr int kPictures = 5;
     Picture last = Look();

@@ -3,6 +3,7 @@
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/magazine.h"
+#include "tests/e2e/recording.h"
 #include "tests/support/support.h"
 
 class Reading : public InScratchFolder {
@@ -22,6 +23,10 @@ protected:
 
     // From the first menu through topics, pages and articles, and back to it.
     void Browse();
+
+    // From the first menu, with the tones of UseTones, through a page turn, the music switched off
+    // and on again and a change of article, and back to it.
+    void Listen(Recording& sound);
 
     // Waits for several pictures that are neither dark nor like one another.
     testing::AssertionResult Flies();

@@ -219,18 +219,7 @@ TEST_F(VornWin, MusicAndEffectsReachTheSoundServer) {
     Store({.sound = true});
     Start();
     ASSERT_TRUE(ShowsMenuInWindow());
-    ASSERT_TRUE(sound.Plays({kMusicTone}));
-    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
-    ASSERT_TRUE(Leads("Right", PageScreen(0, 0, 1)));
-    ASSERT_TRUE(sound.Plays({kMusicTone, kPageTone}));
-    desktop.Press("F1");
-    ASSERT_TRUE(sound.Plays({}));
-    ASSERT_TRUE(Leads("Down", PageScreen(0, 1, 0)));
-    ASSERT_TRUE(sound.Plays({kArticleTone}));
-    desktop.Press("F1");
-    ASSERT_TRUE(sound.Plays({kMusicTone}));
-    ASSERT_TRUE(Leads("Escape", MenuScreen(0)));
-    ASSERT_TRUE(sound.Plays({kMusicTone, kBackTone}));
+    ASSERT_NO_FATAL_FAILURE(Listen(sound));
     Close();
 }
 

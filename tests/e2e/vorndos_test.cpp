@@ -1,0 +1,144 @@
+// The real vorndos.exe in DOSBox, worked with keys.
+#include <sstream>
+
+#include "app/screens.h"
+#include "tests/e2e/dosbox.h"
+#include "tests/e2e/reading.h"
+#include "tests/e2e/recording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AssertionResult;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr const char* kNoVbe2 = "- VESA 2.0 not supported\a\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class VornDos : public Reading {
+protected:
+    VornDos() { fs::copy(VORN_DOS_DIR "/dos/vorndos.exe", "VORNDOS.EXE"); }
+
+    void Run(const std::vector<std::string>& lines, Machine machine = {}) {
+        box.emplace(desktop, std::move(machine));
+        box->Run(lines);
+    }
+
+    // The sound setup screen, white on blue, is up.
+    AssertionResult ShowsSetup() {
+        const auto blue = [](pixel_t p) { return (p & 0xFFFFFF) == 0x0000AA; };
+        bool shown = Eventually([&] {
+            const Picture screen = desktop.Screenshot({}, _W, 400);
+            return std::ranges::count_if(screen.pixels, blue) > _W * 400 / 2;
+        });
+        return AssertionResult(shown) << "no setup screen";
+    }
+
+    // Leaves by the flight, which one key fades and a second ends.
+    void FlyOut(int run) {
+        ASSERT_TRUE(Flies());
+        desktop.Press("space");
+        desktop.Press("space");
+        ASSERT_EQ(box->ExitCode(run), 0);
+    }
+
+    std::optional<DosBox> box;
+};
+
+TEST_F(VornDos, FromTheConsoleToTheFarewell) {
+    Run({"VORNDOS"});
+    ASSERT_NO_FATAL_FAILURE(Browse());
+    desktop.Press("Escape");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
+    EXPECT_THAT(Lines(box->Printed(1)),
+                ElementsAre("+ sounddevice: Sound Blaster",
+                            "+ Sound Blaster 16, port=220 IRQ=7 DMA=5", "+ welcome to VoRN!",
+                            StartsWith("+ stack free: "), "+ vesa-version: 2.0",
+                            "+ VESA-engine initialized", "+ screen pages allocated",
+                            "+ clock loaded", "+ Re3V initialized", "+ background bitmaps loaded",
+                            "! no MMX", "+ config loaded", "+ sfx loaded", "+ loading 3d",
+                            "+ switching to video-mode", "- trying vesa-mode 640x480 32BPP",
+                            "+ stackheap closed. (emulated)", "+ thanks for reading VoRN!"));
+}
+
+TEST_F(VornDos, MusicAndEffectsAreHeard) {
+    UseTones();
+    Run({"VORNDOS"});
+    Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    ASSERT_NO_FATAL_FAILURE(Listen(sound));
+    desktop.Press("Escape");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
+}
+
+// Also in raw memory, without XMS or EMS, where the program's own DPMI host hands it out.
+TEST_F(VornDos, ABankedScreenShowsTheSamePictures) {
+    Run({"VORNDOS"}, {.video = "vesa_nolfb", .memory_managers = false});
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+    ASSERT_TRUE(Leads("Right", PageScreen(0, 0, 1)));
+    desktop.Press("x");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
+    EXPECT_THAT(box->Printed(1), HasSubstr("- trying vesa-mode 640x480 32BPP\n+ stackheap"));
+}
+
+TEST_F(VornDos, WithoutVbe2ItSaysSoAndEnds) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"vesa_oldvbe", "+ vesa-version: 1.2\n" + std::string(kNoVbe2)}, {"vgaonly", kNoVbe2}};
+    for (const auto& [video, ending] : cases) {
+        SCOPED_TRACE(video);
+        Run({"VORNDOS"}, {.video = video});
+        ASSERT_EQ(box->ExitCode(1), 1);
+        const std::string printed = box->Printed(1);
+        EXPECT_EQ(printed.substr(printed.find('\n', printed.find("+ stack free: ")) + 1), ending);
+        EXPECT_TRUE(box->Closes());
+    }
+}
+
+// Cancelled, the setup screen ends the program; accepted, it starts the device chosen.
+TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
+    Run({"VORNDOS", "VORNDOS"}, {.card = "none"});
+    ASSERT_TRUE(ShowsSetup());
+    desktop.Press("Escape");
+    ASSERT_EQ(box->ExitCode(1), 0);
+    EXPECT_EQ(box->Printed(1), "- Error on Initsound!\a\n");
+    ASSERT_TRUE(ShowsSetup());
+    desktop.Press("Return");
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    desktop.Press("Escape");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(2));
+    EXPECT_THAT(box->Printed(2), StartsWith("+ sounddevice: No Sound\n"));
+}
+
+// Each fatal error gives DOS back in order: the next run has its screen and its sound card.
+TEST_F(VornDos, AfterAFatalErrorTheNextRunWorks) {
+    UseTones();
+    fs::copy("vorn.dat", "VORN.BAK");
+    RemoveFromMagazine("_help2.jpg");
+    WriteBlob("welcome.eku", Blob("<bogus>"));
+    Run({"VORNDOS", "copy VORN.BAK VORN.DAT", "VORNDOS", "del WELCOME.EKU", "VORNDOS"});
+    ASSERT_EQ(box->ExitCode(1), 1);
+    EXPECT_THAT(box->Printed(1), EndsWith("VoRN EXCEPTION: '- bitmaps not loaded!'\n\a\n"));
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    desktop.Press("Return");
+    ASSERT_EQ(box->ExitCode(3), 1);
+    EXPECT_THAT(box->Printed(3), EndsWith("*** EKU Exception: 'unknown tag 'bogus'!'\n\a\n"));
+    Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    ASSERT_TRUE(sound.Plays({kMusicTone}));
+    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+    desktop.Press("x");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(5));
+}
+
+} // namespace
