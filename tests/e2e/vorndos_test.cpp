@@ -120,25 +120,29 @@ TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     EXPECT_THAT(box->Printed(2), StartsWith("+ sounddevice: No Sound\n"));
 }
 
-// Each fatal error gives DOS back in order: the next run has its screen and its sound card.
+// Each fatal error and Ctrl-C give DOS back in order: the next run has its screen and its sound.
 TEST_F(VornDos, AfterAFatalErrorTheNextRunWorks) {
     UseTones();
     fs::copy("vorn.dat", "VORN.BAK");
     RemoveFromMagazine("_help2.jpg");
     WriteBlob("welcome.eku", Blob("<bogus>"));
-    Run({"VORNDOS", "copy VORN.BAK VORN.DAT", "VORNDOS", "del WELCOME.EKU", "VORNDOS"});
+    Run({"VORNDOS", "copy VORN.BAK VORN.DAT", "VORNDOS", "del WELCOME.EKU", "VORNDOS", "VORNDOS"});
     ASSERT_EQ(box->ExitCode(1), 1);
     EXPECT_THAT(box->Printed(1), EndsWith("VoRN EXCEPTION: '- bitmaps not loaded!'\n\a\n"));
     ASSERT_TRUE(Shows(MenuScreen(0)));
     desktop.Press("Return");
     ASSERT_EQ(box->ExitCode(3), 1);
     EXPECT_THAT(box->Printed(3), EndsWith("*** EKU Exception: 'unknown tag 'bogus'!'\n\a\n"));
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    desktop.Press("c", "Control_L");
+    ASSERT_EQ(box->ExitCode(5), 1);
+    EXPECT_THAT(box->Printed(5), EndsWith("^C\n"));
     Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
     ASSERT_TRUE(Shows(MenuScreen(0)));
     ASSERT_TRUE(sound.Plays({kMusicTone}));
     ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
     desktop.Press("x");
-    ASSERT_NO_FATAL_FAILURE(FlyOut(5));
+    ASSERT_NO_FATAL_FAILURE(FlyOut(6));
 }
 
 } // namespace
