@@ -33,14 +33,16 @@ std::string Batch(const std::vector<std::string>& lines) {
 
 } // namespace
 
-// Sound goes into a file in real time, as SDL's disk driver writes it a buffer at a time.
+// Sound goes into a file in real time, as SDL's disk driver writes it a buffer at a time. It takes
+// a buffer of 1024 frames each 24 ms, a little less than DOSBox makes, which then drops the rest:
+// any faster and the recording would have gaps that the program did not make.
 DosBox::DosBox(const Desktop& desktop, Machine machine)
     : environment_{desktop.variable(),
                    "HOME=" + std::filesystem::absolute(".").string(),
                    "SDL_VIDEO_WINDOW_POS=0,0",
                    "SDL_AUDIODRIVER=disk",
                    std::string("SDL_DISKAUDIOFILE=") + kSoundFile,
-                   "SDL_DISKAUDIODELAY=20"},
+                   "SDL_DISKAUDIODELAY=24"},
       machine_(std::move(machine)) {}
 
 DosBox::~DosBox() { box_.reset(); }
@@ -55,7 +57,7 @@ void DosBox::Run(const std::vector<std::string>& lines) {
         << "[sdl]\noutput=surface\n"
         << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
         << "[dosbox]\nmachine=" << machine_.video << "\nmemsize=16\n"
-        << "[mixer]\nrate=" << kSoundRate << "\n"
+        << "[mixer]\nrate=" << kSoundRate << "\nblocksize=1024\n"
         << "[sblaster]\nsbtype=" << machine_.card << "\n"
         << "[speaker]\npcspeaker=false\n"
         << "[dos]\nxms=" << managers << "\nems=" << managers << "\n"
