@@ -71,14 +71,19 @@ TEST_F(VornDos, FromTheConsoleToTheFarewell) {
                             "+ stackheap closed. (emulated)", "+ thanks for reading VoRN!"));
 }
 
+// Sixteen bits in stereo on an SB16, and eight bits on the cards before it.
 TEST_F(VornDos, MusicAndEffectsAreHeard) {
     UseTones();
-    Run({"VORNDOS"});
-    Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
-    ASSERT_TRUE(Shows(MenuScreen(0)));
-    ASSERT_NO_FATAL_FAILURE(Listen(sound));
-    desktop.Press("Escape");
-    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
+    for (const char* card : {"sb16", "sbpro2", "sb2"}) {
+        SCOPED_TRACE(card);
+        Run({"VORNDOS"}, {.card = card});
+        Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
+        ASSERT_TRUE(Shows(MenuScreen(0)));
+        ASSERT_NO_FATAL_FAILURE(Listen(sound));
+        desktop.Press("Escape");
+        ASSERT_NO_FATAL_FAILURE(FlyOut(1));
+        fs::remove(DosBox::kSoundFile);
+    }
 }
 
 // Also in raw memory, without XMS or EMS, where the program's own DPMI host hands it out.
