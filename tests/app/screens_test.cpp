@@ -136,6 +136,27 @@ TEST_F(Screens, TheClockShowsFourDigitsCutFromItsStrip) {
     EXPECT_THAT(std::string(row.pixels.begin(), row.pixels.end()), testing::AnyOf(before, now()));
 }
 
+// Without MMX: each channel max(0, old - level) + max(0, new - min(256 - level, 255)); top bytes add.
+TEST_F(Screens, ThePlainCrossfadeWorksEachChannelAlone) {
+    const Picture old_page = Noise(64, 4, 7), new_page = Noise(64, 4, 8);
+    const auto channel = [](pixel_t old, pixel_t now, int shift, int level) {
+        const int o = old >> shift & 0xFF, n = now >> shift & 0xFF;
+        if (shift == 24) return static_cast<pixel_t>((o + n) & 0xFF) << shift;
+        const int sum = std::max(0, o - level) + std::max(0, n - std::min(256 - level, 255));
+        return static_cast<pixel_t>(sum) << shift;
+    };
+    for (int level = 0; level < 256; ++level) {
+        Picture blend = new_page;
+        Crossfade(blend.data(), old_page.data(), level, 64 * 4);
+        for (size_t i = 0; i < blend.pixels.size(); ++i) {
+            pixel_t expected = 0;
+            for (const int shift : {0, 8, 16, 24})
+                expected |= channel(old_page.pixels[i], new_page.pixels[i], shift, level);
+            ASSERT_EQ(blend.pixels[i], expected) << level << " " << i;
+        }
+    }
+}
+
 TEST_F(Screens, TheCrossfadesTwoPathsDifferByOne) {
     const struct {
         int level;
