@@ -56,7 +56,7 @@ void DosBox::Run(const std::vector<std::string>& lines) {
     std::ofstream("dosbox.conf", std::ios::binary)
         << "[sdl]\noutput=surface\n"
         << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-        << "[dosbox]\nmachine=" << machine_.video << "\nmemsize=16\n"
+        << "[dosbox]\nmachine=" << machine_.video << "\nmemsize=" << machine_.megabytes << "\n"
         << "[mixer]\nrate=" << kSoundRate << "\nblocksize=1024\n"
         << "[sblaster]\nsbtype=" << machine_.card << "\n"
         << "[speaker]\npcspeaker=false\n"

@@ -6,8 +6,9 @@
 // What the emulated machine has. The defaults are DOSBox's own.
 struct Machine {
     std::string video = "svga_s3"; // or vesa_nolfb, vesa_oldvbe, vgaonly
-    std::string card = "sb16";     // or none
+    std::string card = "sb16";     // or sbpro2, sb2, none
     bool memory_managers = true;   // XMS and EMS; without them the memory is raw
+    int megabytes = 16;
 };
 
 class DosBox {

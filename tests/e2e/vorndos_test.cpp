@@ -110,6 +110,25 @@ TEST_F(VornDos, WithoutVbe2ItSaysSoAndEnds) {
     }
 }
 
+TEST_F(VornDos, WithTooLittleMemoryItSaysSoAndEnds) {
+    Run({"VORNDOS"}, {.megabytes = 8});
+    ASSERT_EQ(box->ExitCode(1), 1);
+    EXPECT_EQ(box->Printed(1), "- not enough memory: VoRN needs 10 MB\n");
+}
+
+// The sound kit's own way out gives the machine back in order too.
+TEST_F(VornDos, AMissingModuleIsASoundError) {
+    UseTones();
+    fs::rename("vorn.xm", "VORN.BAK");
+    Run({"VORNDOS", "copy VORN.BAK VORN.XM", "VORNDOS"});
+    ASSERT_EQ(box->ExitCode(1), 255);
+    Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    ASSERT_TRUE(sound.Plays({kMusicTone}));
+    desktop.Press("Escape");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(3));
+}
+
 // Cancelled, the setup screen ends the program; accepted, it starts the device chosen.
 TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     Run({"VORNDOS", "VORNDOS"}, {.card = "none"});
