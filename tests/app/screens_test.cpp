@@ -136,7 +136,8 @@ TEST_F(Screens, TheClockShowsFourDigitsCutFromItsStrip) {
     EXPECT_THAT(std::string(row.pixels.begin(), row.pixels.end()), testing::AnyOf(before, now()));
 }
 
-// Without MMX: each channel max(0, old - level) + max(0, new - min(256 - level, 255)); top bytes add.
+// Without MMX: each channel max(0, old - level) + max(0, new - min(256 - level, 255)); top bytes
+// add.
 TEST_F(Screens, ThePlainCrossfadeWorksEachChannelAlone) {
     const Picture old_page = Noise(64, 4, 7), new_page = Noise(64, 4, 8);
     const auto channel = [](pixel_t old, pixel_t now, int shift, int level) {
