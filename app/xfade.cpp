@@ -36,7 +36,8 @@ void Crossfade(pixel_t* dst, const pixel_t* src, int level, int count) {
     if (mmx) return SimdFade(dst, src, count & ~1, level);
 
     // Each channel: max(0, old - level) + max(0, new - (256 - level)), which never carries; the top
-    // bytes are added. Worked two channels at a time, each in a 16-bit lane, in few registers.
+    // bytes are added. Worked two channels at a time, each in a 16-bit lane, which spares a
+    // processor without MMX most of the work of doing all four bytes at once.
     const int new_loses = std::min(256 - level, 255);
     const uint32_t old_low = Lanes(256 - level), old_high = Lanes(256 - level, 256);
     const uint32_t new_low = Lanes(256 - new_loses), new_high = Lanes(256 - new_loses, 256);

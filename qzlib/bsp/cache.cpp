@@ -1,6 +1,5 @@
 #include "qzlib/bsp/cache.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 

@@ -45,8 +45,6 @@ DosBox::DosBox(const Desktop& desktop, Machine machine)
                    "SDL_DISKAUDIODELAY=24"},
       machine_(std::move(machine)) {}
 
-DosBox::~DosBox() { box_.reset(); }
-
 void DosBox::Run(const std::vector<std::string>& lines) {
     const char* managers = machine_.memory_managers ? "true" : "false";
     for (int n = 1; n <= std::ssize(lines); ++n)

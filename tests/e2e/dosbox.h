@@ -17,7 +17,6 @@ public:
     static constexpr int kSoundRate = 44100;
 
     DosBox(const Desktop& desktop, Machine machine);
-    ~DosBox();
 
     // Runs these DOS command lines in turn in one box, which closes after the last. The standard
     // output of the n-th line, which counts from 1, goes to OUTn.TXT.
