@@ -15,6 +15,10 @@ constexpr uint64_t kMaxBlockBytes = INT32_MAX;
 template <class T>
 class Block {
 public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = T*;
+
     Block() = default;
 
     // `count` elements, each zero, at its default or a copy of `value`. An absurd count fails.

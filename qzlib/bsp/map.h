@@ -1,16 +1,18 @@
 // The loaded level map: the tables of its file, checked, and everything that the renderer keeps
 // per vertex, face and leaf. One map at a time.
 //
-// Points are in engine order (x, up, depth): the file's x, its third component and its second. Every
-// vertex, normal and texture vector is turned into that order as it is read, so a signed distance
-// is Dot(normal, p) - dist everywhere.
+// Points are in engine order (x, up, depth): the file's x, its third component and its second.
+// Every vertex, normal and texture vector is turned into that order as it is read, so a signed
+// distance is Dot(normal, p) - dist everywhere.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "qzlib/base/block.h"
+#include "qzlib/base/reader.h"
 #include "qzlib/bsp/cache.h"
 #include "qzlib/poly/vector.h"
 
@@ -18,7 +20,7 @@ constexpr int kMipLevels = 4;
 constexpr int kMaxTextures = 1000;
 constexpr int kBlockCacheBytes = 5'000'000;
 constexpr int kPmemBytes = 100'000;
-constexpr int kLightSpare = 32;    // bytes after the lighting lump, for the last face's rows
+constexpr int kLightSpare = 32;     // bytes after the lighting lump, for the last face's rows
 constexpr int kMaxTreeDepth = 1024; // nodes on one path from a head node down
 
 // Texels on the side of one light sample at a mip level.
@@ -120,6 +122,7 @@ struct bsp_t {
     Block<uint8_t> visible; // per leaf, 1 in the present visible set
 
     int framecount = 0;
+    bool loaded = false;
 };
 
 inline bsp_t bsp;
@@ -137,9 +140,9 @@ int LoadBSP(const char* name);
 // Frees the map and the engine's memory; 1. Harmless when nothing is loaded.
 int FreeBSP();
 
-// The bytes of lump `lump` of a map file, and in `count` its records: none when the lump does not
-// lie inside the file. The lighting lump counts kLightSpare bytes more than it holds.
-Bytes LoadLump(Bytes file, int lump, int* count);
+// The bytes of lump `lump` of a map file, and in `count` its records; none after a report, when the
+// lump does not lie inside the file. The lighting lump counts kLightSpare bytes more than it holds.
+std::optional<Bytes> LoadLump(Bytes file, int lump, int* count);
 
 // Fills tex_pos and the texture memory from the file's textures lump. False after a report or a
 // printed line.
@@ -149,8 +152,7 @@ bool LoadTextures(const char* name);
 // surfedges do not make a surface.
 bool CalcTexAlign(int face, int mip);
 
-// Fills uvindex and face_uv. False when there is no memory, or a face's pairs do not come out
-// finite.
+// Fills uvindex and face_uv. False when there is no memory.
 bool CalcUV();
 
 // The first vertex of a surfedge, in engine order, as the map holds it.

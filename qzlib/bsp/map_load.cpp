@@ -1,0 +1,392 @@
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "qzlib/base/packfile.h"
+#include "qzlib/base/text.h"
+#include "qzlib/bsp/brightmap.h"
+#include "qzlib/bsp/map.h"
+#include "qzlib/bsp/report.h"
+
+namespace {
+
+constexpr int kVersion = 29;
+constexpr int kLumps = 15;
+constexpr int kHeaderBytes = 4 + 8 * kLumps;
+enum Lump {
+    kEntities,
+    kPlanes,
+    kTextures,
+    kVertexes,
+    kVisibility,
+    kNodes,
+    kTexinfo,
+    kFaces,
+    kLighting,
+    kClipnodes,
+    kLeafs,
+    kMarksurfaces,
+    kEdges,
+    kSurfedges,
+    kModels
+};
+// Bytes of one record; 1 for the lumps that are read as bytes.
+constexpr std::array<int, kLumps> kRecordBytes{1, 20, 1, 12, 1, 24, 40, 20, 1, 8, 28, 2, 4, 4, 64};
+
+// The file's (x, y, z) as (x, z, y).
+vec3_t EngineOrder(Reader& in) {
+    const float x = in.F32(), y = in.F32(), z = in.F32();
+    return {x, z, y};
+}
+
+bsp_plane_t ReadPlane(Reader& in) {
+    const vec3_t normal = EngineOrder(in);
+    const float dist = in.F32();
+    return {normal, dist, in.I32()};
+}
+
+bsp_node_t ReadNode(Reader& in) {
+    bsp_node_t node{};
+    node.plane = in.I32();
+    node.children = {in.I16(), in.I16()};
+    in.Skip(12); // the bounding box
+    node.first_face = in.I16();
+    node.face_count = in.I16();
+    return node;
+}
+
+bsp_texinfo_t ReadTexinfo(Reader& in) {
+    bsp_texinfo_t info{};
+    for (int i = 0; i < 2; ++i) {
+        info.vecs[i] = EngineOrder(in);
+        info.offsets[i] = in.F32();
+    }
+    info.texture = in.I32();
+    in.Skip(4); // flags
+    return info;
+}
+
+bsp_face_t ReadFace(Reader& in) {
+    bsp_face_t face{};
+    face.plane = in.I16();
+    face.side = in.I16();
+    face.first_surfedge = in.I32();
+    face.edge_count = in.I16();
+    face.texinfo = in.I16();
+    for (uint8_t& style : face.styles)
+        style = in.U8();
+    face.light_offset = in.I32();
+    return face;
+}
+
+bsp_leaf_t ReadLeaf(Reader& in) {
+    bsp_leaf_t leaf{};
+    in.Skip(4); // contents
+    leaf.visibility = in.I32();
+    in.Skip(12); // the bounding box
+    leaf.first_marksurface = in.I16();
+    leaf.marksurface_count = in.I16();
+    in.Skip(4); // ambient sounds
+    return leaf;
+}
+
+bsp_edge_t ReadEdge(Reader& in) {
+    const int first = in.I16();
+    return {{first, in.I16()}};
+}
+
+int ReadIndex16(Reader& in) { return in.I16(); }
+int ReadIndex32(Reader& in) { return in.I32(); }
+
+int ReadModel(Reader& in) {
+    in.Skip(36); // box, origin
+    const int head = in.I32();
+    in.Skip(12); // the other head nodes
+    in.Skip(12); // visible leaves, faces
+    return head;
+}
+
+// Reads a table of records, or prints `line` and gives false.
+template <class T>
+bool LoadTable(Bytes file, int lump, Block<T>* table, T (*read)(Reader&), const char* line) {
+    int count = 0;
+    const std::optional<Bytes> bytes = LoadLump(file, lump, &count);
+    Block<T> records(count);
+    if (bytes && !records && count > 0) BspException("Error loading BSP! Out of mem.");
+    if (!bytes || (!records && count > 0)) {
+        std::fputs(line, stdout);
+        return false;
+    }
+    Reader in(*bytes);
+    for (T& record : records)
+        record = read(in);
+    *table = std::move(records);
+    return true;
+}
+
+// Prints the line of a failed load step.
+bool Fail(const char* line) {
+    std::fputs(line, stdout);
+    return false;
+}
+
+bool Damaged(const char* what) {
+    BspException(Format<64>("Error in BSP-File! (%s)", what).c_str());
+    return false;
+}
+
+bool Within(int first, int count, int size) {
+    return first >= 0 && count >= 0 && int64_t{first} + count <= size;
+}
+
+bool Index(int index, int size) { return index >= 0 && index < size; }
+
+// A node's child: a node, or a leaf as -1 - leaf.
+bool ChildInRange(int child) {
+    return child >= 0 ? Index(child, Count(bsp.node)) : Index(-1 - child, Count(bsp.leaf));
+}
+
+// Whether every path down from every node ends in a leaf within kMaxTreeDepth nodes: no cycle, no
+// endless walk. Depth first, with the path on a stack of its own.
+bool TreeIsSound() {
+    enum : uint8_t { kNew, kOnPath, kDone };
+    Block<uint8_t> state(Count(bsp.node));
+    Block<int> path(kMaxTreeDepth), next_child(kMaxTreeDepth);
+    if (!state || !path || !next_child) return false;
+    for (int root = 0; root < Count(bsp.node); ++root) {
+        if (state[root] == kDone) continue;
+        int depth = 0;
+        path[0] = root, next_child[0] = 0, state[root] = kOnPath;
+        while (depth >= 0) {
+            const int at = path[depth];
+            if (next_child[depth] == 2) {
+                state[at] = kDone;
+                --depth;
+                continue;
+            }
+            const int child = bsp.node[at].children[next_child[depth]++];
+            if (child < 0 || state[child] == kDone) continue;
+            if (state[child] == kOnPath || depth + 1 == kMaxTreeDepth) return false;
+            ++depth;
+            path[depth] = child, next_child[depth] = 0, state[child] = kOnPath;
+        }
+    }
+    return true;
+}
+
+// Every index that one table holds into another, so that the renderer can trust them.
+bool CheckTables() {
+    const int lighting = Count(bsp.lightmap) - kLightSpare;
+    for (const bsp_plane_t& plane : bsp.plane)
+        if (plane.type < 0 || plane.type > 5) return Damaged("planes");
+    for (const bsp_node_t& node : bsp.node)
+        if (!Index(node.plane, Count(bsp.plane)) || !ChildInRange(node.children[0]) ||
+            !ChildInRange(node.children[1]) ||
+            !Within(node.first_face, node.face_count, Count(bsp.face)))
+            return Damaged("nodes");
+    if (!TreeIsSound()) return Damaged("nodes");
+    if (bsp.model.size() == 0) return Damaged("models");
+    for (const int head : bsp.model)
+        if (!Index(head, Count(bsp.node))) return Damaged("models");
+    for (const bsp_leaf_t& leaf : bsp.leaf)
+        if (!Within(leaf.first_marksurface, leaf.marksurface_count, Count(bsp.marksurface)) ||
+            (bsp.vislist.size() > 0 && leaf.visibility != -1 &&
+             !Index(leaf.visibility, Count(bsp.vislist))))
+            return Damaged("leafs");
+    for (const int face : bsp.marksurface)
+        if (!Index(face, Count(bsp.face))) return Damaged("marksurfaces");
+    for (const bsp_face_t& face : bsp.face)
+        if (!Index(face.plane, Count(bsp.plane)) || face.edge_count < 3 ||
+            (lighting > 0 && face.light_offset != -1 && !Index(face.light_offset, lighting)))
+            return Damaged("faces");
+    if (bsp.face.size() > 0 && bsp.texinfo.size() == 0) return Damaged("texinfo");
+    for (const bsp_texinfo_t& info : bsp.texinfo)
+        if (!Index(info.texture, kMaxTextures)) return Damaged("texinfo");
+    for (const int surfedge : bsp.surfedge)
+        if (surfedge <= -Count(bsp.edge) || surfedge >= Count(bsp.edge))
+            return Damaged("surfedges");
+    for (const bsp_edge_t& edge : bsp.edge)
+        if (!Index(edge.v[0], Count(bsp.vtx)) || !Index(edge.v[1], Count(bsp.vtx)))
+            return Damaged("edges");
+    return true;
+}
+
+// The samples of a lit face, lw x lh of them, lie inside the lighting buffer.
+bool LightFits(int face) {
+    const uint8_t* const samples = bsp.face_oldlightmap[face];
+    if (!samples) return true;
+    const texalign_t& align = bsp.tex_align[face * kMipLevels];
+    const int64_t bytes = int64_t{align.Width(0) / CellOf(0)} * (align.Height(0) / CellOf(0));
+    return samples - bsp.oldlightmap.data() + bytes <= Count(bsp.oldlightmap);
+}
+
+template <class T>
+bool Allocate(Block<T>* table, int64_t count, const T& value, const char* line) {
+    *table = Block<T>(count, value);
+    return *table || count == 0 || Fail(line);
+}
+
+// The lighting lump, inverted, with its spare bytes.
+bool LoadLighting(Bytes file) {
+    int count = 0;
+    const std::optional<Bytes> bytes = LoadLump(file, kLighting, &count);
+    if (!bytes) return false;
+    if (bytes->empty()) {
+        BspException("No lightmap!");
+        return true;
+    }
+    if (!Allocate(&bsp.lightmap, count, uint8_t{0}, "lightmap\n") ||
+        !Allocate(&bsp.oldlightmap, count, uint8_t{0}, "oldlightmap\n"))
+        return false;
+    std::copy(bytes->begin(), bytes->end(), bsp.lightmap.begin());
+    for (uint8_t& sample : bsp.lightmap)
+        sample = static_cast<uint8_t>(255 - sample);
+    std::copy(bsp.lightmap.begin(), bsp.lightmap.end(), bsp.oldlightmap.begin());
+    return true;
+}
+
+void PointFacesAtTheirLight() {
+    for (int f = 0; f < Count(bsp.face); ++f) {
+        const int offset = bsp.face[f].light_offset;
+        if (bsp.lightmap.size() == 0) {
+            BspException("erm?");
+        } else if (offset != -1) {
+            bsp.face_oldlightmap[f] = bsp.oldlightmap.data() + offset;
+            bsp.face_lightmap[f] = bsp.lightmap.data() + offset;
+        }
+    }
+}
+
+// Per face, the entries of the four mip levels.
+template <class T>
+bool AllocatePerMip(Block<T>* table, const char* line) {
+    const int64_t count = int64_t{kMipLevels} * Count(bsp.face);
+    *table = Block<T>(count);
+    if (*table || count == 0) return true;
+    std::fputs(line, stdout);
+    std::printf("tex_nr = %i\n", static_cast<int>(count));
+    return false;
+}
+
+void ReleaseMap() {
+    bsp = {};
+    FreeCache(&block_cache);
+    FreePmem();
+    brightmap = {};
+}
+
+// The file's tables, as they stand.
+bool ReadTables(Bytes bytes) {
+    int clipnodes = 0, visibility = 0;
+    if (!LoadTable(bytes, kVertexes, &bsp.vtx, EngineOrder, "vtx\n") ||
+        !LoadTable(bytes, kNodes, &bsp.node, ReadNode, "node\n") ||
+        !LoadTable(bytes, kPlanes, &bsp.plane, ReadPlane, "plane\n") ||
+        !LoadTable(bytes, kLeafs, &bsp.leaf, ReadLeaf, "leaf\n") ||
+        !LoadTable(bytes, kMarksurfaces, &bsp.marksurface, ReadIndex16, "marksurface\n") ||
+        !LoadTable(bytes, kFaces, &bsp.face, ReadFace, "face\n") || !LoadLighting(bytes) ||
+        !LoadTable(bytes, kSurfedges, &bsp.surfedge, ReadIndex32, "surfedge\n") ||
+        !LoadTable(bytes, kEdges, &bsp.edge, ReadEdge, "edge\n") ||
+        !LoadTable(bytes, kTexinfo, &bsp.texinfo, ReadTexinfo, "texinfo\n") ||
+        !LoadTable(bytes, kModels, &bsp.model, ReadModel, "model\n"))
+        return false;
+    if (!LoadLump(bytes, kClipnodes, &clipnodes)) return Fail("clipnode\n");
+    const std::optional<Bytes> vislist = LoadLump(bytes, kVisibility, &visibility);
+    if (!vislist || !Allocate(&bsp.vislist, visibility, uint8_t{0}, "vislist\n")) return false;
+    std::copy(vislist->begin(), vislist->end(), bsp.vislist.begin());
+    return true;
+}
+
+// What the renderer keeps per vertex, face and leaf, each stamp at -1; and the texture table.
+bool AllocateRunTimeState() {
+    const int vertices = Count(bsp.vtx), faces = Count(bsp.face);
+    if (!Allocate(&bsp.rotated_vtx, vertices, vec3_t{}, "rotated_vtx\n") ||
+        !Allocate(&bsp.vtx_is_rotated, vertices, -1, "vtx_is_rotated\n") ||
+        !Allocate(&bsp.face_oldlightmap, faces, static_cast<uint8_t*>(nullptr),
+                  "face_oldlightmap\n") ||
+        !Allocate(&bsp.face_lightmap, faces, static_cast<uint8_t*>(nullptr), "face_lightmap\n") ||
+        !Allocate(&bsp.face_light, faces, static_cast<const uint8_t*>(nullptr), "face_light\n") ||
+        !Allocate(&bsp.face_lightflag, faces, -1, "face_lightflag\n") ||
+        !AllocatePerMip(&bsp.tex_cache, "tex_cache\n") ||
+        !AllocatePerMip(&bsp.tex_align, "tex_align\n") ||
+        !AllocatePerMip(&bsp.uvindex, "uvindex\n"))
+        return false;
+    if (!Allocate(&bsp.fdraw, faces, -1, "fdraw\n")) {
+        std::printf("face_nr = %i\n", faces);
+        return false;
+    }
+    // Without visibility rows every leaf can be seen.
+    return Allocate(&bsp.visible, Count(bsp.leaf), uint8_t{bsp.vislist.size() == 0}, "visible\n") &&
+           Allocate(&bsp.tex_pos, kMaxTextures, texpos_t{}, "\ntex_pos");
+}
+
+// Each face's extents, steps and pairs at every mip level.
+bool PrepareFaces() {
+    for (int f = 0; f < Count(bsp.face); ++f)
+        for (int mip = 0; mip < kMipLevels; ++mip)
+            if (!CalcTexAlign(f, mip)) return false;
+    for (int f = 0; f < Count(bsp.face); ++f)
+        if (!LightFits(f)) return Damaged("lighting");
+    return CalcUV() || Fail("\ncalc uv");
+}
+
+int Load(const char* name) {
+    if (!InitCache(&block_cache, kBlockCacheBytes)) return Fail("heap mem error!\n");
+    if (!InitPmem(kPmemBytes)) return Fail("perm mem error!\n");
+    File file(name);
+    if (!file) {
+        Fail("File not found!\n\a");
+        return 2;
+    }
+    if (!CreateBrightmap("palette.lmp")) return Fail("Error generating brightmap!");
+
+    const Bytes bytes = file.Contents();
+    if (Reader(bytes).I32() != kVersion) {
+        Fail("Wrong file-version! Only 0x1D supported!\n");
+        return 4;
+    }
+    if (!ReadTables(bytes) || !CheckTables() || !AllocateRunTimeState()) return 0;
+    PointFacesAtTheirLight();
+    if (!LoadTextures(name)) return Fail("Texture-load error!\n");
+    file.Close();
+    if (!PrepareFaces()) return 0;
+    bsp.framecount = 0;
+    return 1;
+}
+
+} // namespace
+
+std::optional<Bytes> LoadLump(Bytes file, int lump, int* count) {
+    *count = 0;
+    if (lump < 0 || lump >= kLumps) {
+        BspException("Error loading BSP! Unknown type.");
+        return {};
+    }
+    Reader header(file);
+    header.Seek(4 + 8 * lump);
+    const int offset = header.I32(), length = header.I32();
+    Reader in(file);
+    const Bytes bytes = length == 0 ? Bytes() : in.Seek(offset).Take(length);
+    if (!header.ok() || !in.ok()) {
+        BspException("Error in BSP-File! (lumps)");
+        return {};
+    }
+    *count = length / kRecordBytes[lump] + (lump == kLighting && length > 0 ? kLightSpare : 0);
+    return bytes;
+}
+
+int LoadBSP(const char* name) {
+    ReleaseMap();
+    const int result = Load(name);
+    if (result == 1)
+        bsp.loaded = true;
+    else
+        ReleaseMap();
+    return result;
+}
+
+int FreeBSP() {
+    if (bsp.loaded && bsp.lightmap.size() == 0) BspException("why is lightmap == NULL??");
+    ReleaseMap();
+    return 1;
+}
