@@ -1,9 +1,9 @@
 // The loaded level map: the tables of its file, checked, and everything that the renderer keeps
 // per vertex, face and leaf. One map at a time.
 //
-// Points are in engine order (x, up, depth): the file's x, its third component and its second. Every
-// vertex, normal and texture vector is turned into that order as it is read, so a signed distance
-// is Dot(normal, p) - dist everywhere.
+// Points are in engine order (x, up, depth): the file's x, its third component and its second.
+// Every vertex, normal and texture vector is turned into that order as it is read, so a signed
+// distance is Dot(normal, p) - dist everywhere.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <span>
 
 #include "qzlib/base/block.h"
+#include "qzlib/base/reader.h"
 #include "qzlib/bsp/cache.h"
 #include "qzlib/poly/vector.h"
 
@@ -18,7 +19,7 @@ constexpr int kMipLevels = 4;
 constexpr int kMaxTextures = 1000;
 constexpr int kBlockCacheBytes = 5'000'000;
 constexpr int kPmemBytes = 100'000;
-constexpr int kLightSpare = 32;    // bytes after the lighting lump, for the last face's rows
+constexpr int kLightSpare = 32;     // bytes after the lighting lump, for the last face's rows
 constexpr int kMaxTreeDepth = 1024; // nodes on one path from a head node down
 
 // Texels on the side of one light sample at a mip level.
