@@ -11,6 +11,7 @@
 #include <span>
 
 #include "qzlib/base/block.h"
+#include "qzlib/base/reader.h"
 #include "qzlib/bsp/cache.h"
 #include "qzlib/poly/vector.h"
 
