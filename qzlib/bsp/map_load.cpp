@@ -142,9 +142,9 @@ bool Within(int first, int count, int size) {
 
 bool Index(int index, int size) { return index >= 0 && index < size; }
 
-// A node's child: a node, or a leaf as -1 - leaf.
+// A node's child: a node other than the root, or a leaf as -1 - leaf.
 bool ChildInRange(int child) {
-    return child >= 0 ? Index(child, Count(bsp.node)) : Index(-1 - child, Count(bsp.leaf));
+    return child > 0 ? child < Count(bsp.node) : Index(-1 - child, Count(bsp.leaf));
 }
 
 // Whether every path down from every node ends in a leaf within kMaxTreeDepth nodes: no cycle, no

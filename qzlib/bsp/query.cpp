@@ -75,8 +75,12 @@ bool CheckedWalkLine(int node, vec3_t p1, vec3_t p2) {
 bool PointBehindPlane(bsp_plane_t plane, vec3_t p) { return PlaneDistance(plane, p) <= 0; }
 
 int Get_Obj_Leaf(int node, vec3_t p) {
+    return FindLeaf(node, p, "Error in Get_Obj_Leaf-recursion!");
+}
+
+int FindLeaf(int node, vec3_t p, const char* error) {
     if (node < 0 || node >= Count(bsp.node)) {
-        BspException("Error in Get_Obj_Leaf-recursion!");
+        BspException(error);
         return 0;
     }
     while (node >= 0) {

@@ -46,6 +46,9 @@ bool PointBehindPlane(bsp_plane_t plane, vec3_t p);
 // plane goes behind it.
 int Get_Obj_Leaf(int node, vec3_t p);
 
+// The same, reporting `error` for a node past the table.
+int FindLeaf(int node, vec3_t p, const char* error);
+
 // True when p lies in the solid leaf of the world, as everything outside the map's hull does.
 bool PointInSolid(vec3_t p);
 

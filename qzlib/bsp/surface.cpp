@@ -38,8 +38,8 @@ int Span(pixel_t* out, const uint8_t* texture_row, int texw, int s, int count, i
 
 // The fill for cells of c = 2^k texels on a side. In cell (i, j), with corner samples a (its own),
 // b (right), e (below) and f (below right), pixel (p, q) has the light, in 8.8,
-//     v = a x 256 + q x (e - a) x 256 / c + p x [(b - a) x 256 / c + q x (f - b - e + a) x 256 /
-//     c²]
+//     v = a x 256 + q x (e - a) x 256 / c
+//         + p x [(b - a) x 256 / c + q x (f - b - e + a) x 256 / c²]
 // = 256 / c² x [a (c - p)(c - q) + b p (c - q) + e (c - p) q + f p q], all exact for c <= 16. Each
 // row starts at the bracket's first two terms and steps by the bracket, and both grow by fixed
 // amounts from row to row.
@@ -167,9 +167,9 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
         std::fill(row(y) + w, row(y) + width, row(y)[0]);
     std::copy_n(row(0), width, row(-1));
     // Row r lies r - (h - 1) rows below the face's last and, across the wrap, height - r above its
-    // first.
+    // first. Row h of a face whose height is a power of two lies beyond the wrap.
     for (int r = h; r <= last; ++r)
-        std::copy_n(row(r - (h - 1) <= height - r ? h - 1 : 0), width, row(r));
+        std::copy_n(row(r >= height || r - (h - 1) <= height - r ? h - 1 : 0), width, row(r));
 
     entry->width = width;
     entry->height = height;

@@ -183,9 +183,9 @@ TEST_F(Surface, PaddingRepeatsTheNearestEdge) {
         int width, height;
         int first_of_row_0; // below it, the rows from h on show row h - 1
     } cases[] = {
-        {{.w = 48, .h = 32, .mip = 0}, 64, 32, 32},     {{.w = 64, .h = 24, .mip = 1}, 64, 32, 28},
+        {{.w = 48, .h = 32, .mip = 0}, 64, 32, 33},     {{.w = 64, .h = 24, .mip = 1}, 64, 32, 28},
         {{.w = 16, .h = 80, .mip = 0}, 16, 128, 104},   {{.w = 6, .h = 6, .mip = 3}, 8, 8, 7},
-        {{.w = 4096, .h = 16, .mip = 0}, 4096, 16, 16},
+        {{.w = 4096, .h = 16, .mip = 0}, 4096, 16, 17},
     };
     for (const auto& [face, width, height, first_of_row_0] : cases) {
         SCOPED_TRACE(testing::Message() << face.w << " x " << face.h);

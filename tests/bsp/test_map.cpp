@@ -211,7 +211,7 @@ private:
                     nearest = std::min(nearest,
                                        std::hypot(p[0] - lamp[0], p[1] - lamp[1], p[2] - lamp[2]));
                 samples.push_back(
-                    static_cast<uint8_t>(std::clamp(250 - nearest * 0.6f, 24.f, 250.f)));
+                    static_cast<uint8_t>(std::clamp(120 - nearest * 0.35f, 16.f, 120.f)));
             }
         return samples;
     }
