@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "tests/bsp/cache_check.h"
 #include "tests/support/support.h"
 
 using testing::ElementsAre;
@@ -21,37 +22,15 @@ protected:
         return block;
     }
 
-    // The ring covers the heap without gaps, from the free block at offset 0 upwards; free blocks
-    // are never neighbours; every block in use is where its owner thinks it is.
+    // Besides the ring's own order: every block in use is where its owner thinks it is.
     void ExpectIntact() {
-        ASSERT_GT(cache.count, 0);
-        const cache_el_t* const first = &cache.elements[0];
-        const cache_el_t* bottom = first;
-        while (bottom->offset != 0)
-            bottom = bottom->next;
-        EXPECT_FALSE(bottom->used);
-        EXPECT_FALSE(cache.rover->used);
-        int covered = 0, visited = 0;
-        const cache_el_t* element = bottom;
-        do {
-            const int slot = static_cast<int>(element - first);
-            ASSERT_LT(slot, cache.count);
-            EXPECT_EQ(element->offset, covered);
-            EXPECT_EQ(element->prev->next, element);
-            covered += element->length;
-            ++visited;
-            if (element->used) {
-                ASSERT_NE(element->owner, nullptr);
-                EXPECT_EQ(element->owner->element, slot);
-                EXPECT_EQ(reinterpret_cast<uint8_t*>(element->owner->pixels),
-                          cache.heap + element->offset);
-            } else if (element->prev->offset != 0) {
-                EXPECT_TRUE(element->prev->used) << "two free blocks at " << element->offset;
-            }
-            element = element->prev;
-        } while (element != bottom);
-        EXPECT_EQ(covered, cache.size);
-        EXPECT_EQ(visited, cache.count);
+        ExpectRingIntact(cache, [&](const cache_el_t& element, int slot) {
+            if (!element.used) return;
+            ASSERT_NE(element.owner, nullptr);
+            EXPECT_EQ(element.owner->element, slot);
+            EXPECT_EQ(reinterpret_cast<uint8_t*>(element.owner->pixels),
+                      cache.heap + element.offset);
+        });
     }
 
     cache_t cache;

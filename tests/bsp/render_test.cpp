@@ -1,10 +1,14 @@
 #include "qzlib/bsp/render.h"
 
 #include <numbers>
+#include <random>
 
 #include "qzlib/bsp/light.h"
 #include "qzlib/bsp/map.h"
+#include "qzlib/bsp/query.h"
 #include "qzlib/bsp/relight.h"
+#include "qzlib/poly/polygon.h"
+#include "tests/bsp/cache_check.h"
 #include "tests/bsp/test_map.h"
 #include "tests/support/canvas.h"
 
@@ -159,6 +163,165 @@ TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
         ASSERT_TRUE(TestLight(foot.face));
         EXPECT_EQ(Working(foot), c.working) << c.strength << " " << int(c.pristine);
     }
+}
+
+// The nearest vertex's depth picks the level: a wall seen square on has all its vertices at one
+// depth. From 320 on the camera stands outside the map, from where every leaf is seen.
+TEST_F(MapRender, TheNearestDepthPicksTheMipLevel) {
+    const vec3_t north{0, 0, 1};
+    const int wall = SampleAt({48, 256, 64}, north).face;
+    ASSERT_EQ(bsp.face[wall].side, 1);
+    const struct {
+        float depth;
+        int mip;
+    } cases[] = {{127.9f, 0}, {128, 1}, {319.9f, 1}, {320, 2}, {720, 3}};
+    for (const auto& [depth, mip] : cases) {
+        ASSERT_EQ(LoadBSP("map.bsp"), 1);
+        Render({"", {48, 64, 256 - depth}, {0, 0, 0}});
+        for (int level = 0; level < kMipLevels; ++level)
+            EXPECT_EQ(bsp.tex_cache[wall * kMipLevels + level].pixels != nullptr, level == mip)
+                << depth << " " << level;
+    }
+}
+
+// The camera's leaf sees what its row says; from solid space every leaf is seen. A damaged row
+// stops at the end of the rows.
+TEST_F(MapRender, TheCamerasLeafSeesWhatItsRowSays) {
+    const TestMap& test = GetTestMap();
+    for (const TestMap::Spot& spot : test.spots) {
+        SCOPED_TRACE(spot.name);
+        Render({"", Engine(spot.point), {}});
+        const int leaf = spot.leaf;
+        for (int other = 1; other < Count(bsp.leaf); ++other)
+            ASSERT_EQ(bsp.visible[other], leaf == 0 || (*test.map.leaves[leaf].visible)[other - 1])
+                << other;
+    }
+    for (const uint8_t fill : {0x00, 0xFF}) {
+        std::fill(bsp.vislist.begin(), bsp.vislist.end(), fill);
+        for (int leaf = 1; leaf < Count(bsp.leaf); ++leaf) {
+            SetVisibleLeaves(leaf);
+            ASSERT_EQ(std::count(bsp.visible.begin() + 1, bsp.visible.end(), fill != 0),
+                      Count(bsp.leaf) - 1);
+        }
+    }
+}
+
+TEST_F(MapRender, LightsReachOnlyWhatTheyShould) {
+    // The unshadowed light marks the faces of nodes whose planes lie within 128 units of it.
+    int west = -1;
+    for (int n = 0; n < Count(bsp.node); ++n) {
+        const bsp_plane_t& plane = bsp.plane[bsp.node[n].plane];
+        if (plane.normal == vec3_t{1, 0, 0} && plane.dist == 0 && bsp.node[n].face_count > 0)
+            west = n;
+    }
+    ASSERT_GE(west, 0);
+    const bsp_node_t& node = bsp.node[west];
+    for (const float x : {100.0f, 200.0f}) {
+        std::fill(bsp.face_lightflag.begin(), bsp.face_lightflag.end(), -1);
+        SetDynLight(1, x, 64, 40);
+        Work_Light(0);
+        for (int f = node.first_face; f < node.first_face + node.face_count; ++f)
+            EXPECT_EQ(bsp.face_lightflag[f] == bsp.framecount, x == 100) << x;
+    }
+
+    // A shadow-casting light in the pillar sees nothing.
+    std::fill(bsp.face_lightflag.begin(), bsp.face_lightflag.end(), -1);
+    SetShadowLight(100, 128, 64, 128);
+    MarkShadowLightFaces(0);
+    EXPECT_THAT(bsp.face_lightflag, Each(-1));
+    EXPECT_TRUE(
+        std::all_of(bsp.visible.begin() + 1, bsp.visible.end(), [](uint8_t v) { return !v; }));
+
+    // A face without samples gets a block of its flat level, lit in place: 3 x 5 samples from
+    // (256, 96) on, the foot at sample (1, 2), 118 texels of reach.
+    const int unlit = GetTestMap().unlit_face;
+    SetDynLight(1, 272, 10, 128);
+    ASSERT_TRUE(TestLight(unlit));
+    EXPECT_EQ(pmem.used, 15);
+    const uint8_t* const block = bsp.face_oldlightmap[unlit];
+    EXPECT_EQ(bsp.face_light[unlit], block);
+    EXPECT_EQ(block[2 * 3 + 1], 255 - 118);
+    EXPECT_EQ(block[0], 255 - (118 - (32 + 16 / 2)));
+    EXPECT_EQ(bsp.face_lightmap[unlit], nullptr);
+}
+
+// A face with more vertices than the pipeline takes is left out; one that fits is drawn.
+TEST_F(MapRender, AFaceOfTooManyVerticesIsLeftOut) {
+    for (const int corners : {50, 51}) {
+        TestMap test = GetTestMap();
+        BspFace* wall = nullptr;
+        for (BspFace& face : test.map.faces) {
+            const BspPlane& plane = test.map.planes[face.plane];
+            if (plane.normal == BspPoint{0, 1, 0} && plane.dist == 256 &&
+                test.map.vertices[face.loop[0]][0] < 96)
+                wall = &face;
+        }
+        ASSERT_NE(wall, nullptr);
+        // More corners along its floor edge.
+        std::vector<int> loop;
+        for (size_t k = 0; k < wall->loop.size(); ++k) {
+            const BspPoint a = test.map.vertices[wall->loop[k]];
+            const BspPoint b = test.map.vertices[wall->loop[(k + 1) % wall->loop.size()]];
+            loop.push_back(wall->loop[k]);
+            if (a[2] != 0 || b[2] != 0) continue;
+            const int extra = corners - static_cast<int>(wall->loop.size());
+            for (int m = 1; m <= extra; ++m) {
+                const float f = float(m) / float(extra + 1);
+                test.map.vertices.push_back({a[0] + (b[0] - a[0]) * f, 256, 0});
+                loop.push_back(static_cast<int>(test.map.vertices.size()) - 1);
+            }
+        }
+        wall->loop = loop;
+        ASSERT_EQ(static_cast<int>(wall->loop.size()), corners);
+        WriteBlob("map.bsp", EncodeBsp(test.map));
+        ASSERT_EQ(LoadBSP("map.bsp"), 1);
+        const Picture& picture = Render({"", {48, 64, 30}, {0, 0, 0}});
+        EXPECT_EQ(picture.at(kWidth / 2, kHeight / 2) == kClear, corners > kMaxVertices) << corners;
+    }
+}
+
+// A long seeded walk with a light that moves and changes its kind, in a cache that holds a few
+// surfaces only: the ring stays intact, every surface is where its entry thinks, nothing is
+// reported.
+TEST_F(MapRender, ALongWalkKeepsTheCacheIntact) {
+    FreeCache(&block_cache);
+    ASSERT_TRUE(InitCache(&block_cache, 400'000));
+    std::mt19937 random(7);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    std::vector<bool> had(bsp.tex_cache.size());
+    int evictions = 0;
+    for (int frame = 0; frame < 1200; ++frame) {
+        vec3_t eye;
+        do
+            eye = Engine({uniform(0, 544), uniform(0, 256), uniform(4, 124)});
+        while (PointInSolid(eye));
+        const float turn = frame * 0.05f;
+        const vec3_t light = Engine({272 + 240 * std::cos(turn), 128 + 100 * std::sin(turn), 64});
+        if (frame % 3 == 0) SetDynLight(uniform(0, 2), light.x, light.y, light.z);
+        if (frame % 3 == 1) SetShadowLight(uniform(50, 250), light.x, light.y, light.z);
+        Render({"", eye, {uniform(-1, 1), uniform(-4, 4), uniform(-0.3f, 0.3f)}});
+
+        ASSERT_NO_FATAL_FAILURE(ExpectRingIntact(block_cache, [](const cache_el_t& e, int slot) {
+            if (!e.used || !e.owner) return; // a block whose entry was built anew
+            EXPECT_EQ(e.owner->element, slot);
+            const auto* pixels = reinterpret_cast<const uint8_t*>(e.owner->pixels);
+            EXPECT_GE(pixels, block_cache.heap + e.offset);
+            EXPECT_LT(pixels, block_cache.heap + e.offset + e.length);
+        }));
+        for (size_t n = 0; n < bsp.tex_cache.size(); ++n) {
+            const texcache_t& entry = bsp.tex_cache[n];
+            if (entry.pixels) {
+                ASSERT_EQ(block_cache.elements[entry.element].owner, &entry) << n;
+            }
+            const bool lit = bsp.face_lightflag[n / kMipLevels] == bsp.framecount - 1;
+            evictions += had[n] && !entry.pixels && !lit;
+            had[n] = entry.pixels != nullptr;
+        }
+    }
+    SavePng("map_after_the_walk", canvas.frame);
+    EXPECT_GT(evictions, 1000);
 }
 
 } // namespace
