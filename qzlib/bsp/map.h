@@ -23,6 +23,26 @@ constexpr int kPmemBytes = 100'000;
 constexpr int kLightSpare = 32;     // bytes after the lighting lump, for the last face's rows
 constexpr int kMaxTreeDepth = 1024; // nodes on one path from a head node down
 
+// The lumps of a map file, in the order of its header's entries.
+enum MapLump {
+    kEntitiesLump,
+    kPlanesLump,
+    kTexturesLump,
+    kVertexesLump,
+    kVisibilityLump,
+    kNodesLump,
+    kTexinfoLump,
+    kFacesLump,
+    kLightingLump,
+    kClipnodesLump,
+    kLeafsLump,
+    kMarksurfacesLump,
+    kEdgesLump,
+    kSurfedgesLump,
+    kModelsLump,
+    kMapLumps
+};
+
 // Texels on the side of one light sample at a mip level.
 constexpr int CellOf(int mip) { return 16 >> mip; }
 

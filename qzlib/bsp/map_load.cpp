@@ -12,27 +12,9 @@
 namespace {
 
 constexpr int kVersion = 29;
-constexpr int kLumps = 15;
-constexpr int kHeaderBytes = 4 + 8 * kLumps;
-enum Lump {
-    kEntities,
-    kPlanes,
-    kTextures,
-    kVertexes,
-    kVisibility,
-    kNodes,
-    kTexinfo,
-    kFaces,
-    kLighting,
-    kClipnodes,
-    kLeafs,
-    kMarksurfaces,
-    kEdges,
-    kSurfedges,
-    kModels
-};
 // Bytes of one record; 1 for the lumps that are read as bytes.
-constexpr std::array<int, kLumps> kRecordBytes{1, 20, 1, 12, 1, 24, 40, 20, 1, 8, 28, 2, 4, 4, 64};
+constexpr std::array<int, kMapLumps> kRecordBytes{1, 20, 1,  12, 1, 24, 40, 20,
+                                                  1, 8,  28, 2,  4, 4,  64};
 
 // The file's (x, y, z) as (x, z, y).
 vec3_t EngineOrder(Reader& in) {
@@ -230,7 +212,7 @@ bool Allocate(Block<T>* table, int64_t count, const T& value, const char* line) 
 // The lighting lump, inverted, with its spare bytes.
 bool LoadLighting(Bytes file) {
     int count = 0;
-    const std::optional<Bytes> bytes = LoadLump(file, kLighting, &count);
+    const std::optional<Bytes> bytes = LoadLump(file, kLightingLump, &count);
     if (!bytes) return false;
     if (bytes->empty()) {
         BspException("No lightmap!");
@@ -279,19 +261,19 @@ void ReleaseMap() {
 // The file's tables, as they stand.
 bool ReadTables(Bytes bytes) {
     int clipnodes = 0, visibility = 0;
-    if (!LoadTable(bytes, kVertexes, &bsp.vtx, EngineOrder, "vtx\n") ||
-        !LoadTable(bytes, kNodes, &bsp.node, ReadNode, "node\n") ||
-        !LoadTable(bytes, kPlanes, &bsp.plane, ReadPlane, "plane\n") ||
-        !LoadTable(bytes, kLeafs, &bsp.leaf, ReadLeaf, "leaf\n") ||
-        !LoadTable(bytes, kMarksurfaces, &bsp.marksurface, ReadIndex16, "marksurface\n") ||
-        !LoadTable(bytes, kFaces, &bsp.face, ReadFace, "face\n") || !LoadLighting(bytes) ||
-        !LoadTable(bytes, kSurfedges, &bsp.surfedge, ReadIndex32, "surfedge\n") ||
-        !LoadTable(bytes, kEdges, &bsp.edge, ReadEdge, "edge\n") ||
-        !LoadTable(bytes, kTexinfo, &bsp.texinfo, ReadTexinfo, "texinfo\n") ||
-        !LoadTable(bytes, kModels, &bsp.model, ReadModel, "model\n"))
+    if (!LoadTable(bytes, kVertexesLump, &bsp.vtx, EngineOrder, "vtx\n") ||
+        !LoadTable(bytes, kNodesLump, &bsp.node, ReadNode, "node\n") ||
+        !LoadTable(bytes, kPlanesLump, &bsp.plane, ReadPlane, "plane\n") ||
+        !LoadTable(bytes, kLeafsLump, &bsp.leaf, ReadLeaf, "leaf\n") ||
+        !LoadTable(bytes, kMarksurfacesLump, &bsp.marksurface, ReadIndex16, "marksurface\n") ||
+        !LoadTable(bytes, kFacesLump, &bsp.face, ReadFace, "face\n") || !LoadLighting(bytes) ||
+        !LoadTable(bytes, kSurfedgesLump, &bsp.surfedge, ReadIndex32, "surfedge\n") ||
+        !LoadTable(bytes, kEdgesLump, &bsp.edge, ReadEdge, "edge\n") ||
+        !LoadTable(bytes, kTexinfoLump, &bsp.texinfo, ReadTexinfo, "texinfo\n") ||
+        !LoadTable(bytes, kModelsLump, &bsp.model, ReadModel, "model\n"))
         return false;
-    if (!LoadLump(bytes, kClipnodes, &clipnodes)) return Fail("clipnode\n");
-    const std::optional<Bytes> vislist = LoadLump(bytes, kVisibility, &visibility);
+    if (!LoadLump(bytes, kClipnodesLump, &clipnodes)) return Fail("clipnode\n");
+    const std::optional<Bytes> vislist = LoadLump(bytes, kVisibilityLump, &visibility);
     if (!vislist || !Allocate(&bsp.vislist, visibility, uint8_t{0}, "vislist\n")) return false;
     std::copy(vislist->begin(), vislist->end(), bsp.vislist.begin());
     return true;
@@ -358,7 +340,7 @@ int Load(const char* name) {
 
 std::optional<Bytes> LoadLump(Bytes file, int lump, int* count) {
     *count = 0;
-    if (lump < 0 || lump >= kLumps) {
+    if (lump < 0 || lump >= kMapLumps) {
         BspException("Error loading BSP! Unknown type.");
         return {};
     }
@@ -371,7 +353,7 @@ std::optional<Bytes> LoadLump(Bytes file, int lump, int* count) {
         BspException("Error in BSP-File! (lumps)");
         return {};
     }
-    *count = length / kRecordBytes[lump] + (lump == kLighting && length > 0 ? kLightSpare : 0);
+    *count = length / kRecordBytes[lump] + (lump == kLightingLump && length > 0 ? kLightSpare : 0);
     return bytes;
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kTexturesLump = 2;
 constexpr int kNameBytes = 16;
 
 int64_t LevelBytes(const texpos_t& texture, int mip) {
