@@ -10,8 +10,6 @@ namespace {
 // int.
 constexpr double kMaxCoordinate = 1 << 24;
 
-bool Finite(vec3_t v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // s or t of an engine-order point, in texels of mip 0, in double so that a vertex on a cell's edge
 // stays on it.
 double TexCoord(const bsp_texinfo_t& info, int axis, vec3_t v) {

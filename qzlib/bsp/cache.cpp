@@ -152,10 +152,11 @@ void FreePmem() {
     pmem = {};
 }
 
-uint8_t* PmemAlloc(int size) {
-    if (size < 0 || int64_t{pmem.used} + size >= pmem.capacity) {
-        BspException(Format<64>("Out of pmem! (%i bytes needed)", size).c_str());
+uint8_t* PmemAlloc(int64_t size) {
+    if (size < 0 || pmem.used + size >= pmem.capacity) {
+        BspException(
+            Format<64>("Out of pmem! (%lli bytes needed)", static_cast<long long>(size)).c_str());
         return nullptr;
     }
-    return pmem.base + std::exchange(pmem.used, pmem.used + size);
+    return pmem.base + std::exchange(pmem.used, pmem.used + static_cast<int>(size));
 }

@@ -74,4 +74,4 @@ bool InitPmem(int size);
 void FreePmem(); // harmless twice
 
 // The next `size` bytes. The arena never fills to its last byte; null after a report.
-uint8_t* PmemAlloc(int size);
+uint8_t* PmemAlloc(int64_t size);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -129,13 +130,17 @@ bool ChildInRange(int child) {
     return child > 0 ? child < Count(bsp.node) : Index(-1 - child, Count(bsp.leaf));
 }
 
-// Whether every path down from every node ends in a leaf within kMaxTreeDepth nodes: no cycle, no
-// endless walk. Depth first, with the path on a stack of its own.
+// Whether the nodes form trees: each node the child of one node at most, so that a walk meets it
+// once, and every path down ending in a leaf within kMaxTreeDepth nodes. The paths are followed
+// depth first, on a stack of their own.
 bool TreeIsSound() {
     enum : uint8_t { kNew, kOnPath, kDone };
-    Block<uint8_t> state(Count(bsp.node));
+    Block<uint8_t> state(Count(bsp.node)), parents(Count(bsp.node));
     Block<int> path(kMaxTreeDepth), next_child(kMaxTreeDepth);
-    if (!state || !path || !next_child) return false;
+    if (!state || !parents || !path || !next_child) return false;
+    for (const bsp_node_t& node : bsp.node)
+        for (const int child : node.children)
+            if (child > 0 && parents[child]++ > 0) return false;
     for (int root = 0; root < Count(bsp.node); ++root) {
         if (state[root] == kDone) continue;
         int depth = 0;
@@ -160,8 +165,11 @@ bool TreeIsSound() {
 // Every index that one table holds into another, so that the renderer can trust them.
 bool CheckTables() {
     const int lighting = Count(bsp.lightmap) - kLightSpare;
+    for (const vec3_t& v : bsp.vtx)
+        if (!Finite(v)) return Damaged("vertexes");
     for (const bsp_plane_t& plane : bsp.plane)
-        if (plane.type < 0 || plane.type > 5) return Damaged("planes");
+        if (plane.type < 0 || plane.type > 5 || !Finite(plane.normal) || !std::isfinite(plane.dist))
+            return Damaged("planes");
     for (const bsp_node_t& node : bsp.node)
         if (!Index(node.plane, Count(bsp.plane)) || !ChildInRange(node.children[0]) ||
             !ChildInRange(node.children[1]) ||
@@ -184,7 +192,9 @@ bool CheckTables() {
             return Damaged("faces");
     if (bsp.face.size() > 0 && bsp.texinfo.size() == 0) return Damaged("texinfo");
     for (const bsp_texinfo_t& info : bsp.texinfo)
-        if (!Index(info.texture, kMaxTextures)) return Damaged("texinfo");
+        if (!Index(info.texture, kMaxTextures) || !Finite(info.vecs[0]) || !Finite(info.vecs[1]) ||
+            !std::isfinite(info.offsets[0]) || !std::isfinite(info.offsets[1]))
+            return Damaged("texinfo");
     for (const int surfedge : bsp.surfedge)
         if (surfedge <= -Count(bsp.edge) || surfedge >= Count(bsp.edge))
             return Damaged("surfedges");
@@ -209,6 +219,14 @@ bool Allocate(Block<T>* table, int64_t count, const T& value, const char* line) 
     return *table || count == 0 || Fail(line);
 }
 
+// A buffer for the bytes of a lump.
+bool AllocateLump(Block<uint8_t>* buffer, int count, const char* line) {
+    *buffer = Block<uint8_t>(count);
+    if (*buffer || count == 0) return true;
+    BspException("Error loading BSP! Out of mem.");
+    return Fail(line);
+}
+
 // The lighting lump, inverted, with its spare bytes.
 bool LoadLighting(Bytes file) {
     int count = 0;
@@ -218,7 +236,7 @@ bool LoadLighting(Bytes file) {
         BspException("No lightmap!");
         return true;
     }
-    if (!Allocate(&bsp.lightmap, count, uint8_t{0}, "lightmap\n") ||
+    if (!AllocateLump(&bsp.lightmap, count, "lightmap\n") ||
         !Allocate(&bsp.oldlightmap, count, uint8_t{0}, "oldlightmap\n"))
         return false;
     std::copy(bytes->begin(), bytes->end(), bsp.lightmap.begin());
@@ -274,7 +292,7 @@ bool ReadTables(Bytes bytes) {
         return false;
     if (!LoadLump(bytes, kClipnodesLump, &clipnodes)) return Fail("clipnode\n");
     const std::optional<Bytes> vislist = LoadLump(bytes, kVisibilityLump, &visibility);
-    if (!vislist || !Allocate(&bsp.vislist, visibility, uint8_t{0}, "vislist\n")) return false;
+    if (!vislist || !AllocateLump(&bsp.vislist, visibility, "vislist\n")) return false;
     std::copy(vislist->begin(), vislist->end(), bsp.vislist.begin());
     return true;
 }

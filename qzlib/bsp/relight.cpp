@@ -24,9 +24,10 @@ int AxisAcross(int type) {
     return kAxis[type % 3];
 }
 
+// A face without a lightmap may be large: only a grid that the arena holds is ever lit.
 struct sample_grid_t {
     int columns, rows;
-    int Count() const { return columns * rows; }
+    int64_t Count() const { return int64_t{columns} * rows; }
 };
 
 sample_grid_t GridOf(int face) {
@@ -40,10 +41,7 @@ sample_grid_t GridOf(int face) {
 uint8_t* WorkingSamples(int face, sample_grid_t grid) {
     if (!bsp.face_oldlightmap[face]) {
         uint8_t* const block = PmemAlloc(grid.Count());
-        if (!block) {
-            BspException("strange error @ lightmap-alloc");
-            return nullptr;
-        }
+        if (!block) return nullptr;
         bsp.face_oldlightmap[face] = block;
     }
     uint8_t* working = bsp.face_lightmap[face];
@@ -55,6 +53,11 @@ uint8_t* WorkingSamples(int face, sample_grid_t grid) {
     return working;
 }
 
+// The light's signed distance to a plane, by its normal whatever the plane's type.
+float LightDistance(int plane) {
+    return Dot(bsp.plane[plane].normal, dynlight.position) - bsp.plane[plane].dist;
+}
+
 uint8_t Level(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 } // namespace
@@ -62,7 +65,7 @@ uint8_t Level(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f,
 void Work_Light(int node) {
     while (node >= 0 && node < Count(bsp.node)) {
         const bsp_node_t& at = bsp.node[node];
-        const float d = std::trunc(PlaneDistance(bsp.plane[at.plane], dynlight.position));
+        const float d = std::trunc(LightDistance(at.plane));
         if (d > kReach) {
             node = at.children[0];
         } else if (d < -kReach) {
@@ -77,7 +80,7 @@ void Work_Light(int node) {
 
 bool TestLight(int face) {
     const bsp_face_t& record = bsp.face[face];
-    const float d = std::trunc(PlaneDistance(bsp.plane[record.plane], dynlight.position));
+    const float d = std::trunc(LightDistance(record.plane));
     if (d > kReach) {
         BspException(
             Format<96>("dist wrong calced in TestLight! (=%f) p=%i", d, record.plane).c_str());
@@ -95,7 +98,10 @@ bool TestLight(int face) {
 
     const sample_grid_t grid = GridOf(face);
     uint8_t* const working = WorkingSamples(face, grid);
-    if (!working) return false;
+    if (!working) {
+        BspException("strange error @ lightmap-alloc");
+        return false;
+    }
     const uint8_t* const pristine = bsp.face_oldlightmap[face];
     const float r = kReach - std::fabs(d);
     const int s = static_cast<int>(ls), t = static_cast<int>(lt);

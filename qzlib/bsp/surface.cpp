@@ -132,9 +132,8 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
         return Refuse(Format<64>("wrong tex-size! %i - %i", texw, texh).c_str());
     if (!texture) return Refuse("tex is null!");
     if (w <= 0 || h <= 0) return Refuse("w/h <= 0 in RenderTexture!");
-    const int width = TexSizePow2(w);
-    const int height = width ? TexSizePow2(h) : 0;
-    if (!height) return false;
+    const int width = TexSizePow2(w), height = TexSizePow2(h);
+    if (!width || !height) return false;
     constexpr void (*kLitFills[kMipLevels])() = {FillSurfaceMip0, FillSurfaceMip1, FillSurfaceMip2,
                                                  FillSurfaceMip3};
     if (samples && (mip < 0 || mip >= kMipLevels)) return Refuse("illegal mip-level!");

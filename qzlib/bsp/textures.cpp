@@ -48,6 +48,7 @@ bool LoadTextures(const char* name) {
     if (!lump) return false;
     const int lump_offset = static_cast<int>(lump->data() - bytes.data());
 
+    if (lump->empty()) return true; // a map without textures
     Reader in(*lump);
     const int count = in.I32();
     if (count > kMaxTextures) {

@@ -33,3 +33,6 @@ constexpr vec3_t Cross(vec3_t a, vec3_t b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float Length(vec3_t a) { return std::sqrt(Dot(a, a)); }
+inline bool Finite(vec3_t a) {
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}

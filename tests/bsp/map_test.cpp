@@ -197,6 +197,14 @@ TEST_F(MapLoad, DamagedFilesAreRefused) {
          "Error in BSP-File! (nodes)"},
         {"a cycle", [&](Blob& f) { Set16(f, At(f, kBspNodes, nodes - 1) + 4, 0); },
          "Error in BSP-File! (nodes)"},
+        {"a node of two parents",
+         [&](Blob& f) {
+             Set16(f, At(f, kBspNodes, 0) + 6, I32(f, At(f, kBspNodes, 0) + 4) & 0xFFFF);
+         },
+         "Error in BSP-File! (nodes)"},
+        {"a vertex that is no number",
+         [&](Blob& f) { f.SetU32(At(f, kBspVertexes, 5) + 4, std::bit_cast<uint32_t>(NAN)); },
+         "Error in BSP-File! (vertexes)"},
         {"a node's faces", [&](Blob& f) { Set16(f, At(f, kBspNodes, 0) + 22, faces + 1); },
          "Error in BSP-File! (nodes)"},
         {"a model's head", [&](Blob& f) { f.SetU32(At(f, kBspModels, 0) + 36, nodes); },

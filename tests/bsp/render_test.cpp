@@ -110,8 +110,6 @@ TEST_F(MapRender, RoomsAreClosedWhereverTheCameraLooks) {
             EXPECT_GT(Cleared(picture), 0);
         else
             EXPECT_EQ(Cleared(picture), 0);
-        // Each face was drawn at most once, and those seen in this frame carry its stamp.
-        EXPECT_THAT(bsp.fdraw, Each(testing::Le(bsp.framecount - 1)));
     }
 }
 
@@ -163,6 +161,24 @@ TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
         ASSERT_TRUE(TestLight(foot.face));
         EXPECT_EQ(Working(foot), c.working) << c.strength << " " << int(c.pristine);
     }
+}
+
+// A face reached again in the same frame, as from a second leaf, is not drawn again.
+TEST_F(MapRender, AFaceIsDrawnOnceAFrame) {
+    const View view{"", {48, 64, 30}, {0, 0, 0}};
+    const int wall = SampleAt({48, 256, 64}, {0, 0, 1}).face;
+    Render(view);
+    ASSERT_EQ(bsp.fdraw[wall], bsp.framecount - 1);
+    // The camera and the target stay; the next frame begins.
+    std::fill(canvas.frame.pixels.begin(), canvas.frame.pixels.end(), kClear);
+    ClearZBuffer();
+    DrawFace(wall);
+    const int drawn = static_cast<int>(canvas.frame.pixels.size()) - Cleared(canvas.frame);
+    EXPECT_GT(drawn, 1000);
+    std::fill(canvas.frame.pixels.begin(), canvas.frame.pixels.end(), kClear);
+    ClearZBuffer();
+    DrawFace(wall);
+    EXPECT_EQ(Cleared(canvas.frame), static_cast<int>(canvas.frame.pixels.size()));
 }
 
 // The nearest vertex's depth picks the level: a wall seen square on has all its vertices at one
@@ -243,6 +259,29 @@ TEST_F(MapRender, LightsReachOnlyWhatTheyShould) {
     EXPECT_EQ(block[2 * 3 + 1], 255 - 118);
     EXPECT_EQ(block[0], 255 - (118 - (32 + 16 / 2)));
     EXPECT_EQ(bsp.face_lightmap[unlit], nullptr);
+}
+
+// A light on a face without samples that the arena cannot hold leaves the face as it is.
+TEST_F(MapRender, AFaceTooLargeForTheArenaIsNotLit) {
+    TestMap test = GetTestMap();
+    BspFace& floor = test.map.faces[test.unlit_face];
+    BspTexinfo huge = test.map.texinfos[floor.texinfo];
+    for (auto& vec : huge.vecs)
+        for (float& component : vec)
+            component *= 50000;
+    floor.texinfo = static_cast<int>(test.map.texinfos.size());
+    test.map.texinfos.push_back(huge);
+    WriteBlob("map.bsp", EncodeBsp(test.map));
+    ASSERT_EQ(LoadBSP("map.bsp"), 1);
+
+    SetDynLight(1, 272, 10, 128);
+    EXPECT_FALSE(TestLight(test.unlit_face));
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_THAT(reports[0], testing::HasSubstr("Out of pmem! ("));
+    EXPECT_THAT(reports[1], testing::HasSubstr("strange error @ lightmap-alloc"));
+    EXPECT_EQ(bsp.face_oldlightmap[test.unlit_face], nullptr);
+    EXPECT_EQ(pmem.used, 0);
 }
 
 // A face with more vertices than the pipeline takes is left out; one that fits is drawn.
