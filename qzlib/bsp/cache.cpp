@@ -154,8 +154,9 @@ void FreePmem() {
 
 uint8_t* PmemAlloc(int64_t size) {
     if (size < 0 || pmem.used + size >= pmem.capacity) {
+        // As a double, which prints whole numbers of any size with every C library.
         BspException(
-            Format<64>("Out of pmem! (%lli bytes needed)", static_cast<long long>(size)).c_str());
+            Format<64>("Out of pmem! (%.0f bytes needed)", static_cast<double>(size)).c_str());
         return nullptr;
     }
     return pmem.base + std::exchange(pmem.used, pmem.used + static_cast<int>(size));
