@@ -5,10 +5,11 @@
 #   make test     everything that CI runs
 #   make dist     the two programs and the sample magazine, in dist/
 #   make bench    the benchmarks, one line a case
+#   make fuzz     every fuzz target for ten minutes, all at once (FUZZ_SECONDS to change that)
 #   make format   rewrite the sources in the project's format
 #   make clean    remove build/ and dist/ (the cache of cross-built libraries stays)
 
-.PHONY: run run-dos test dist bench format clean
+.PHONY: run run-dos test dist bench fuzz format clean
 .DEFAULT_GOAL := test
 
 run:
@@ -50,6 +51,10 @@ bench:
 	@scripts/packages.sh native bench
 	@scripts/build.sh release vorn_bench >&2
 	@build/release/bench/vorn_bench
+
+fuzz:
+	@scripts/packages.sh native fuzz
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	@scripts/packages.sh lint

@@ -20,6 +20,11 @@ if(VORN_SANITIZE)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+# Coverage for libFuzzer in all code; the fuzz targets link its main.
+if(VORN_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WIN32)
     add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 NOMINMAX)
     add_link_options(-static -Wl,--gc-sections)

@@ -41,6 +41,8 @@ float Cosine(float angle) {
 
 float ArcTangent(float slope) {
     long double x = slope;
-    asm("fld1; fpatan" : "+t"(x) : : "st(7)");
+    // fld1 needs one free register, which no caller here uses up: a clobber of st(7) would say
+    // so, but not every compiler takes one.
+    asm("fld1; fpatan" : "+t"(x));
     return Stored(x);
 }

@@ -1,0 +1,26 @@
+// The sound kit's host in the fuzz targets: the silent device only, no clock, no music.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/sound/glue.h"
+#include "app/sound/host.h"
+#include "app/sound/kit.h"
+#include "app/sound/mixer.h"
+
+std::span<sounddevice_t* const> SoundDevices() {
+    static sounddevice_t* const devices[] = {&silent_device};
+    return devices;
+}
+
+void LockSound() {}
+void UnlockSound() {}
+uint32_t SoundClock() { return 0; }
+
+void ExitWithError(const char* text, int exit_code) {
+    std::fputs(text, stderr);
+    std::exit(exit_code);
+}
+
+module_t* PlayModule(const char* /*name*/) { return nullptr; }
+bool FreeModule(module_t* /*module*/) { return true; }
+void OpenSfxChannel() { OpenChannels(1); }

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Usage: fuzz.sh [SECONDS]
+# Builds the fuzz targets, seeds them from the sample magazine and the tests' map, and runs all of
+# them at once for SECONDS each (600 unless given). Each target keeps its corpus in
+# build/fuzz/corpus/TARGET, and what it finds in build/fuzz/findings/TARGET: a finding that is
+# mended goes to fuzz/cases/TARGET, which `make test` replays.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+seconds=${1:-600}
+scripts/build.sh release sample fuzz_seeds
+scripts/build.sh fuzz
+
+root=$PWD/build/fuzz
+rm -rf "$root/seeds"
+build/release/fuzz/fuzz_seeds sample/text build/release/magazine "$root/seeds"
+
+say "Fuzzing for $seconds s a target"
+targets=$(cd "$root/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
+for target in $targets; do
+    mkdir -p "$root/corpus/$target" "$root/findings/$target" "$root/seeds/$target"
+    # Absolute paths: a target works in a scratch folder of its own.
+    "$root/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+        -timeout=10 -close_fd_mask=1 -artifact_prefix="$root/findings/$target/" \
+        "$root/corpus/$target" "$root/seeds/$target" >"$root/$target.log" 2>&1 &
+done
+wait || true
+
+for target in $targets; do
+    found=$(ls "$root/findings/$target" | wc -l)
+    runs=$(grep -o '^#[0-9][0-9]*' "$root/$target.log" | tail -1 | tr -d '#')
+    coverage=$(grep -o 'cov: [0-9]*' "$root/$target.log" | tail -1)
+    echo "$target: $runs runs, $coverage, $found findings"
+done
