@@ -25,6 +25,12 @@ if(VORN_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Line counts, for the report of what a fuzz corpus reaches.
+if(VORN_COVERAGE)
+    add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+    add_link_options(-fprofile-instr-generate)
+endif()
+
 if(WIN32)
     add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 NOMINMAX)
     add_link_options(-static -Wl,--gc-sections)

@@ -3,7 +3,8 @@
 # Builds the fuzz targets, seeds them from the sample magazine and the tests' map, and runs all of
 # them at once for SECONDS each (600 unless given). Each target keeps its corpus in
 # build/fuzz/corpus/TARGET, and what it finds in build/fuzz/findings/TARGET: a finding that is
-# mended goes to fuzz/cases/TARGET, which `make test` replays.
+# mended goes to fuzz/cases/TARGET, which `make test` replays. Last, build/fuzz/coverage.txt tells
+# which lines of the loaders the corpus reached.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -32,3 +33,4 @@ for target in $targets; do
     coverage=$(grep -o 'cov: [0-9]*' "$root/$target.log" | tail -1)
     echo "$target: $runs runs, $coverage, $found findings"
 done
+scripts/fuzz-coverage.sh
