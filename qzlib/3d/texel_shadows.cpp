@@ -63,8 +63,10 @@ const pixel_t* GetTextureBackup(int slot) {
     texture_t& texture = textures[slot];
     if (!texture.backup) {
         if (n_textures == kMaxTextures) ExitWithLine("out of texs!\n");
+        // Pinned: a face that names the copy may take and give back references, but the copy
+        // goes only with its original.
         texture.backup = CreateTexture(Format<32>("%s@", texture.name.c_str()), texture.width,
-                                       texture.height, 0);
+                                       texture.height, kPinned);
         if (!texture.backup) ExitWithLine("mem burp!\n");
         std::copy_n(texture.pixels(), texture.size(), textures[texture.backup].pixels());
     }

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "qzlib/3d/environment.h"
+#include "qzlib/3d/texel_shadows.h"
 #include "tests/3d/stage.h"
 
 namespace {
@@ -80,6 +81,23 @@ TEST_F(Textures, TheLastReleaseFreesASlotAndItsBackupForGood) {
     EXPECT_EQ(LoadTexture("red.bmp"), 0);
     EXPECT_EQ(RegisterTexture(&pixel, 1, 1), 0);
     EXPECT_EQ(n_textures, kMaxTextures);
+    Shutdown();
+}
+
+// A scene whose face is named after another texture's pristine copy binds the copy, and freeing
+// that scene must leave the copy to its original.
+TEST_F(Textures, APristineCopyOutlivesTheScenesThatNameIt) {
+    const int slot = LoadTexture("red.bmp");
+    const pixel_t* const copy = GetTextureBackup(slot);
+    ASSERT_NE(copy, nullptr);
+    const int bound = FindTexture("red@");
+    ASSERT_EQ(textures[bound].pixels(), copy);
+    AddTextureRef(bound);
+    ReleaseTexture(bound);
+    EXPECT_EQ(GetTextureBackup(slot), copy);
+    EXPECT_EQ(copy[0], 0xFF0000U);
+    ReleaseTexture(slot);
+    EXPECT_EQ(FindTexture("red@"), 0);
     Shutdown();
 }
 
