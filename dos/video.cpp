@@ -25,17 +25,26 @@ struct VesaInfo {
     uint32_t memory_bytes;
 };
 
+VesaInfo vesa;
+
 struct ModeInfo {
     bool linear;
     int granularity; // kilobytes
+    int pitch;       // bytes from one row to the next
     int width, height, bpp;
     uint32_t base; // physical
+
+    // The converters write rows back to back, so a mode whose rows are padded, or whose frame
+    // the card's memory does not hold, would show a skewed picture or write past the buffer.
+    bool Packed() const {
+        const int pixel_bytes = (bpp + 7) / 8;
+        return pitch == width * pixel_bytes && int64_t{pitch} * height <= vesa.memory_bytes;
+    }
 };
 
 // For the BIOS to answer in. There are two, because the first may hold the list of modes.
 uint32_t info_buffer, mode_buffer;
 
-VesaInfo vesa;
 uint32_t frame_buffer; // linear, once mapped
 bool in_graphics;
 
@@ -68,7 +77,8 @@ bool VesaGetModeInfo(ModeInfo* info, int mode) {
     Reader answer = ReadAt(mode_buffer, kBufferBytes);
     info->linear = answer.U16() & 0x80;
     info->granularity = answer.Seek(4).U16();
-    info->width = answer.Seek(18).U16();
+    info->pitch = answer.Seek(16).U16();
+    info->width = answer.U16();
     info->height = answer.U16();
     info->bpp = answer.Seek(25).U8();
     info->base = answer.Seek(40).U32();
@@ -149,14 +159,17 @@ bool VesaDetect() {
 
 bool SetVideoMode(int width, int height, int bpp) {
     if (width == 320 && (height == 200 || height == 240) && bpp == 8) return SetVgaMode(height);
-    for (uint32_t entry = vesa.modes;; entry += 2) {
+    // A list that lacks its end mark is read no further than a card could have modes.
+    constexpr int kMostModes = 512;
+    for (uint32_t entry = vesa.modes; entry < vesa.modes + 2 * kMostModes; entry += 2) {
         const int mode = ReadAt(entry, 2).U16();
         if (mode == kEndOfModes) return false;
         ModeInfo info{};
         if (VesaGetModeInfo(&info, mode) && info.width == width && info.height == height &&
-            info.bpp == bpp)
+            info.bpp == bpp && info.Packed())
             return SetVesaMode(mode, info);
     }
+    return false;
 }
 
 bool SetBestVideoMode(int width, int height) {

@@ -69,7 +69,7 @@ uint16_t GetModeInfo(int number, uint32_t buffer) {
     if (!mode || !mode->described) return kFailed;
     // Supported, with colour graphics and the BIOS's output; bit 7 is the linear frame buffer.
     const int attributes = 0x1F | (mode->linear ? 0x80 : 0);
-    const int bytes_per_line = mode->width * ((mode->bpp + 7) / 8);
+    const int bytes_per_line = mode->pitch ? mode->pitch : mode->width * ((mode->bpp + 7) / 8);
     Blob info;
     info.U16(attributes).U8(7).U8(0).U16(mode->granularity).U16(64).U16(0xA000).U16(0).U32(0);
     info.U16(bytes_per_line).U16(mode->width).U16(mode->height).U8(8).U8(16).U8(1);

@@ -14,6 +14,7 @@ struct VesaMode {
     bool linear = false;
     int granularity = 64;  // kilobytes
     uint32_t base = 0;     // physical
+    int pitch = 0;         // bytes a row; 0: no padding
     bool sets = true;      // whether 4F02h takes it
     bool described = true; // whether 4F01h knows it
 };
