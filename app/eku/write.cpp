@@ -93,7 +93,8 @@ int TextWidth(std::string_view text) {
 void Write(std::string_view text) {
     const textstate_t& t = textstate;
     const int start_x = t.x;
-    while (!text.empty()) {
+    // Runs may be empty: one after a last blank still moves a cursor past the edge to a new line.
+    for (;;) {
         const std::string_view run(text.data(), std::min(text.find_first_of(" \r\n"), text.size()));
         if (t.x + TextWidth(run) > t.area.width()) NewLine();
         DrawRun(run);

@@ -288,6 +288,13 @@ TEST_F(Eku, WriteWrapsWholeRuns) {
     EXPECT_EQ(std::pair(textstate.x, textstate.y), std::pair(Width("mmmmmm"), kLine));
     Write("\r\n");
     EXPECT_EQ(std::pair(textstate.x, textstate.y), std::pair(0, 3 * kLine));
+
+    // "mm" ends at the edge, its blank past it: the empty run after the blank starts a new line.
+    Gotoxy(100 - Width("mm"), 3 * kLine);
+    Write("mm ");
+    EXPECT_EQ(std::pair(textstate.x, textstate.y), std::pair(0, 4 * kLine));
+    Write(" ");
+    EXPECT_EQ(std::pair(textstate.x, textstate.y), std::pair(Width(" "), 4 * kLine));
 }
 
 } // namespace
