@@ -175,14 +175,9 @@ void Flip() {
     HRESULT result = DDERR_WASSTILLDRAWING;
     while (result == DDERR_WASSTILLDRAWING)
         result = display.primary->Flip(nullptr, 0);
-    // Restored surfaces are blank, and a page that stands still has no next frame to fill them, so
-    // a repaint is asked for: once, for a repaint that loses them again must not ask for another.
-    static bool repaint_asked = false;
-    if (result == DDERR_SURFACELOST && display.primary->Restore() == DD_OK) {
-        if (!std::exchange(repaint_asked, true)) InvalidateRect(main_window, nullptr, FALSE);
-    } else if (result == DD_OK) {
-        repaint_asked = false;
-    }
+    // Restored surfaces are blank, and a page that stands still has no next frame to fill them.
+    if (result == DDERR_SURFACELOST && display.primary->Restore() == DD_OK)
+        InvalidateRect(main_window, nullptr, FALSE);
 }
 
 } // namespace
