@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int reports;
-
 void EnterScratchFolder() {
     static const bool entered = [] {
         const fs::path folder =
@@ -27,13 +25,12 @@ void EnterScratchFolder() {
 
 } // namespace
 
-void FatalError(const char* /*text*/) { ++reports; }
+// The programs' reporter, which comes back as vornwin's does: the caller goes on with its failure.
+void FatalError(const char* /*text*/) {}
 
 void RevealConsole() {
     if (before_ending) before_ending();
 }
-
-int Reports() { return reports; }
 
 void Provide(const char* name, const uint8_t* data, size_t size) {
     EnterScratchFolder();

@@ -18,6 +18,3 @@ const char* SampleArchive();
 // Called from RevealConsole, the last step before a program ends with a line: a target that lets
 // such an end come back sets it.
 inline void (*before_ending)() = nullptr;
-
-// How many reports reached FatalError: the programs' reporter, which comes back as vornwin's does.
-int Reports();

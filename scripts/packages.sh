@@ -11,7 +11,7 @@ declare -A groups=(
               libgmock-dev libbenchmark-dev libpixman-1-dev libpng-dev fonts-dejavu-core
               fonts-dejavu-extra"
     [bench]="libosmesa6-dev"
-    [fuzz]="clang libclang-rt-14-dev"
+    [fuzz]="clang libclang-rt-14-dev llvm"
     [win]="$cross g++-mingw-w64-x86-64-win32 nasm"
     [wine]="wine wine64 fonts-wine" # not wine32, which some kernels cannot run
     [display]="x11-utils"

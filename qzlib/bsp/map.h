@@ -20,7 +20,7 @@ constexpr int kMipLevels = 4;
 constexpr int kMaxTextures = 1000;
 constexpr int kBlockCacheBytes = 5'000'000;
 constexpr int kPmemBytes = 100'000;
-constexpr int kLightSpare = 32;     // bytes after the lighting lump, for the last face's rows
+constexpr int kLightSpare = 32;     // bytes after the lighting lump, into which a face may run
 constexpr int kMaxTreeDepth = 1024; // nodes on one path from a head node down
 
 // The lumps of a map file, in the order of its header's entries.
