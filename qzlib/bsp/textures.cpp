@@ -34,6 +34,42 @@ bool ReadHeader(Bytes lump, int64_t at, int lump_offset, texpos_t* texture) {
     return true;
 }
 
+// Reads the directory of `count` texture offsets that `in` has reached, and every texture's
+// header. Textures do not share their bytes, so together they must be no larger than the lump.
+// Gives their total size, or -1 for a damaged lump.
+int64_t FindLevels(Reader& in, int count, Bytes lump, int lump_offset) {
+    int64_t total = 0;
+    for (texpos_t& texture : std::span(bsp.tex_pos.data(), count)) {
+        const int at = in.I32();
+        if (at == -1) {
+            BspException("No texture!");
+            continue;
+        }
+        if (at < 0 || !ReadHeader(lump, at, lump_offset, &texture)) return -1;
+        if (texture.offset[0] != -1)
+            for (int mip = 0; mip < kMipLevels; ++mip)
+                total += LevelBytes(texture, mip);
+    }
+    return total <= std::ssize(lump) ? total : -1;
+}
+
+// Copies the levels of the first `count` textures out of the file into the texture memory.
+void CopyLevels(Bytes file, int count) {
+    uint8_t* next = bsp.texture_memory.data();
+    for (texpos_t& texture : std::span(bsp.tex_pos.data(), count)) {
+        if (texture.offset[0] == -1) continue;
+        if (texture.width == 0 || texture.height == 0) {
+            BspException("Error in BSP-File! (textures)");
+            continue; // without pixels, so that no face draws from it
+        }
+        for (int mip = 0; mip < kMipLevels; ++mip) {
+            const Bytes level = file.subspan(texture.offset[mip], LevelBytes(texture, mip));
+            texture.pixels[mip] = next;
+            next = std::copy(level.begin(), level.end(), next);
+        }
+    }
+}
+
 } // namespace
 
 bool LoadTextures(const char* name) {
@@ -46,60 +82,27 @@ bool LoadTextures(const char* name) {
     int length = 0;
     const std::optional<Bytes> lump = LoadLump(bytes, kTexturesLump, &length);
     if (!lump) return false;
-    const int lump_offset = static_cast<int>(lump->data() - bytes.data());
-
     if (lump->empty()) return true; // a map without textures
+
     Reader in(*lump);
     const int count = in.I32();
     if (count > kMaxTextures) {
         std::fputs("Too many textures!\n", stdout);
         return false;
     }
-    if (!in.Holds(count, 4)) {
+    const int64_t total =
+        in.Holds(count, 4)
+            ? FindLevels(in, count, *lump, static_cast<int>(lump->data() - bytes.data()))
+            : -1;
+    if (total < 0) {
         BspException("Error in BSP-File! (textures)");
         return false;
     }
-
-    // The first pass finds every level and sums their sizes. Textures do not share their bytes,
-    // so together they are no larger than the lump.
-    int64_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        texpos_t& texture = bsp.tex_pos[i];
-        const int at = in.I32();
-        if (at == -1) {
-            BspException("No texture!");
-            continue;
-        }
-        if (at < 0 || !ReadHeader(*lump, at, lump_offset, &texture)) {
-            BspException("Error in BSP-File! (textures)");
-            return false;
-        }
-        if (texture.offset[0] != -1)
-            for (int mip = 0; mip < kMipLevels; ++mip)
-                total += LevelBytes(texture, mip);
-    }
-    if (total > length) {
-        BspException("Error in BSP-File! (textures)");
-        return false;
-    }
-
     bsp.texture_memory = Block<uint8_t>(total);
     if (!bsp.texture_memory && total > 0) {
         std::fputs("tex-mem error!\n", stdout);
         return false;
     }
-    uint8_t* next = bsp.texture_memory.data();
-    for (texpos_t& texture : std::span(bsp.tex_pos.data(), count)) {
-        if (texture.offset[0] == -1) continue;
-        if (texture.width == 0 || texture.height == 0) {
-            BspException("Error in BSP-File! (textures)");
-            continue; // without pixels, so that no face draws from it
-        }
-        for (int mip = 0; mip < kMipLevels; ++mip) {
-            const Bytes level = bytes.subspan(texture.offset[mip], LevelBytes(texture, mip));
-            texture.pixels[mip] = next;
-            next = std::copy(level.begin(), level.end(), next);
-        }
-    }
+    CopyLevels(bytes, count);
     return true;
 }

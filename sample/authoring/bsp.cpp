@@ -136,18 +136,15 @@ BspLightExtent LightExtentOf(const BspMap& map, const BspFace& face) {
     return extent;
 }
 
-Blob EncodeBsp(const BspMap& map) {
-    std::array<Blob, kBspLumps> lumps;
+namespace {
 
-    lumps[kBspEntities] = Blob(map.entities).U8(0);
-    for (const BspPlane& plane : map.planes)
-        Point(lumps[kBspPlanes], plane.normal).F32(plane.dist).U32(static_cast<int>(plane.type));
-    lumps[kBspTextures] = Textures(map.textures);
-    for (const BspPoint& vertex : map.vertices)
-        Point(lumps[kBspVertexes], vertex);
+using Lumps = std::array<Blob, kBspLumps>;
 
+// Writes each leaf's row of visible leaves, run-length coded, into the visibility lump, and gives
+// each leaf's offset there (-1: the leaf sees everything). Equal rows share one place.
+std::vector<int> EncodeVisibility(const BspMap& map, Blob& lump) {
     std::vector<int> rows;
-    std::map<Blob, int> coded_rows; // equal rows share one place
+    std::map<Blob, int> coded_rows;
     const size_t visleafs = map.leaves.empty() ? 0 : map.leaves.size() - 1;
     for (const BspLeaf& leaf : map.leaves) {
         if (!leaf.visible) {
@@ -155,23 +152,15 @@ Blob EncodeBsp(const BspMap& map) {
             continue;
         }
         const Blob coded = RunLengths(*leaf.visible, visleafs);
-        const auto [place, added] =
-            coded_rows.try_emplace(coded, static_cast<int>(lumps[kBspVisibility].size()));
-        if (added) lumps[kBspVisibility].Append(coded);
+        const auto [place, added] = coded_rows.try_emplace(coded, static_cast<int>(lump.size()));
+        if (added) lump.Append(coded);
         rows.push_back(place->second);
     }
+    return rows;
+}
 
-    for (const BspNode& node : map.nodes) {
-        lumps[kBspNodes].U32(node.plane).U16(node.children[0]).U16(node.children[1]);
-        Box(lumps[kBspNodes], node.box).U16(node.first_face).U16(node.face_count);
-    }
-    for (const BspTexinfo& info : map.texinfos) {
-        for (const auto& vec : info.vecs)
-            for (const float value : vec)
-                lumps[kBspTexinfo].F32(value);
-        lumps[kBspTexinfo].U32(info.texture).U32(info.flags);
-    }
-
+// The faces, with the edges and surfedges of their loops and their lightmaps.
+void EncodeFaces(const BspMap& map, Lumps& lumps) {
     Edges edges;
     for (const BspFace& face : map.faces) {
         const size_t first = edges.surfedges.size() / 4;
@@ -194,10 +183,10 @@ Blob EncodeBsp(const BspMap& map) {
     }
     lumps[kBspEdges] = std::move(edges.edges);
     lumps[kBspSurfedges] = std::move(edges.surfedges);
+}
 
-    for (const BspClipnode& node : map.clipnodes)
-        lumps[kBspClipnodes].U32(node.plane).U16(node.children[0]).U16(node.children[1]);
-
+// The leaves, with their visibility rows and the marksurfaces of their faces.
+void EncodeLeaves(const BspMap& map, const std::vector<int>& rows, Lumps& lumps) {
     for (size_t i = 0; i < map.leaves.size(); ++i) {
         const BspLeaf& leaf = map.leaves[i];
         lumps[kBspLeafs].U32(leaf.contents).U32(rows[i]);
@@ -209,7 +198,33 @@ Blob EncodeBsp(const BspMap& map) {
         for (const int face : leaf.faces)
             lumps[kBspMarksurfaces].U16(face);
     }
+}
 
+} // namespace
+
+Blob EncodeBsp(const BspMap& map) {
+    Lumps lumps;
+    lumps[kBspEntities] = Blob(map.entities).U8(0);
+    for (const BspPlane& plane : map.planes)
+        Point(lumps[kBspPlanes], plane.normal).F32(plane.dist).U32(static_cast<int>(plane.type));
+    lumps[kBspTextures] = Textures(map.textures);
+    for (const BspPoint& vertex : map.vertices)
+        Point(lumps[kBspVertexes], vertex);
+    const std::vector<int> rows = EncodeVisibility(map, lumps[kBspVisibility]);
+    for (const BspNode& node : map.nodes) {
+        lumps[kBspNodes].U32(node.plane).U16(node.children[0]).U16(node.children[1]);
+        Box(lumps[kBspNodes], node.box).U16(node.first_face).U16(node.face_count);
+    }
+    for (const BspTexinfo& info : map.texinfos) {
+        for (const auto& vec : info.vecs)
+            for (const float value : vec)
+                lumps[kBspTexinfo].F32(value);
+        lumps[kBspTexinfo].U32(info.texture).U32(info.flags);
+    }
+    EncodeFaces(map, lumps);
+    for (const BspClipnode& node : map.clipnodes)
+        lumps[kBspClipnodes].U32(node.plane).U16(node.children[0]).U16(node.children[1]);
+    EncodeLeaves(map, rows, lumps);
     for (const BspModel& model : map.models) {
         Point(Point(Point(lumps[kBspModels], model.mins), model.maxs), model.origin);
         for (const int head : model.head_nodes)
