@@ -43,8 +43,10 @@ dist:
 	@scripts/build.sh release sample
 	@scripts/build.sh win vornwin
 	@scripts/build.sh dos
-	@mkdir -p dist
+	@mkdir -p dist/licenses
 	@cp build/release/magazine/* build/dos/dos/vorndos.exe dist/
+	@cp $$(scripts/cross-libraries.sh --print-prefix dos)/licenses/* dist/licenses/ # both builds' libraries
+	@cp /usr/share/doc/mingw-w64-x86-64-dev/copyright dist/licenses/mingw-w64.txt
 	@x86_64-w64-mingw32-strip -o dist/vornwin.exe build/win/win/vornwin.exe
 
 bench:
