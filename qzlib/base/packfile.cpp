@@ -26,6 +26,7 @@ struct archive_t {
     Text<128> name{"data.kq"};
     bool initialised = false;
     FILE* stream = nullptr; // null: there is no archive
+    int members = 0;        // open records that name the stream
     long length = 0;
     Block<pfentry_t> directory;
 } archive;
@@ -89,9 +90,12 @@ Block<pfentry_t> ReadDirectory() {
     return directory;
 }
 
+// A stream that open members name stays open, as an archive does for the whole run: a picture may
+// still be decoded from it.
 void CloseArchive() {
-    if (archive.stream) std::fclose(archive.stream);
+    if (archive.stream && archive.members == 0) std::fclose(archive.stream);
     archive.stream = nullptr;
+    archive.members = 0;
     archive.directory = {};
 }
 
@@ -129,6 +133,7 @@ std::optional<pFILE> Open(const char* name, const char* mode) {
     const pfentry_t& entry = archive.directory[index];
     const uint8_t* data = ReadMember(entry);
     if (!data) return std::nullopt;
+    ++archive.members;
     return pFILE{FileKind::kMember, archive.stream, entry.offset, data, name, 0, entry.size};
 }
 
@@ -182,7 +187,10 @@ pFILE* pfopen(const char* name, const char* mode) {
 
 int pfclose(pFILE* f) {
     const int result = OnDisk(f) ? std::fclose(f->stream) : 1;
-    if (f->kind == FileKind::kMember) StackheapFree(const_cast<uint8_t*>(f->data));
+    if (f->kind == FileKind::kMember) {
+        if (f->stream == archive.stream) --archive.members;
+        StackheapFree(const_cast<uint8_t*>(f->data));
+    }
     StackheapFree(f);
     return result;
 }
