@@ -19,6 +19,7 @@ T* Load(const char* name, int* width, int* height, Decode decode) {
     if (in.Chars(2) != "BM") return nullptr;
     const int w = *width = in.Seek(18).I32();
     const int h = *height = in.I32();
+    // A file of the other depth is refused: its bytes would be taken for pixels of this one.
     if (w <= 0 || h <= 0 || in.Seek(28).U8() != 8 * kBytes) return nullptr;
     const Bytes palette = in.Seek(kHeaderBytes).Take(kBytes == 1 ? kPaletteBytes : 0);
 
@@ -91,6 +92,7 @@ uint8_t* Load8BitRaw(const char* name, int* width, int* height) {
                             [](const uint8_t* index, Bytes) { return *index; });
 }
 
+// Not over Load8BitBMP: the pixels that it gives for a 24-bit file are no indices to resample.
 uint8_t* Load8BitBMPScaled(const char* name, int width, int height) {
     return LoadScaled(Load8BitRaw, name, width, height);
 }

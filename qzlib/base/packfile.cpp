@@ -26,6 +26,7 @@ struct archive_t {
     Text<128> name{"data.kq"};
     bool initialised = false;
     FILE* stream = nullptr; // null: there is no archive
+    int members = 0;        // open records that name the stream
     long length = 0;
     Block<pfentry_t> directory;
 } archive;
@@ -89,9 +90,12 @@ Block<pfentry_t> ReadDirectory() {
     return directory;
 }
 
+// A stream that open members name stays open, as an archive does for the whole run: a picture may
+// still be decoded from it.
 void CloseArchive() {
-    if (archive.stream) std::fclose(archive.stream);
+    if (archive.stream && archive.members == 0) std::fclose(archive.stream);
     archive.stream = nullptr;
+    archive.members = 0;
     archive.directory = {};
 }
 
@@ -129,15 +133,26 @@ std::optional<pFILE> Open(const char* name, const char* mode) {
     const pfentry_t& entry = archive.directory[index];
     const uint8_t* data = ReadMember(entry);
     if (!data) return std::nullopt;
+    ++archive.members;
     return pFILE{FileKind::kMember, archive.stream, entry.offset, data, name, 0, entry.size};
 }
 
 bool OnDisk(const pFILE* f) { return f->kind == FileKind::kDisk; }
 
-// The next byte of any kind of file without taking it, or EOF.
-int Peek(pFILE* f) {
-    if (OnDisk(f)) return std::ungetc(std::fgetc(f->stream), f->stream);
-    return pfeof(f) ? EOF : f->data[f->pos];
+// Where the word at pos ends, as "%s" reads it: past white space, then up to white space or a zero.
+// With no word before a zero byte, past that zero and the bytes up to 32 behind it.
+int WordEnd(const pFILE* f) {
+    const auto at = [f](int i) { return i < f->size ? f->data[i] : 0; };
+    int start = f->pos;
+    while (IsSpace(at(start)))
+        ++start;
+    int end = start;
+    while (at(end) != 0 && !IsSpace(at(end)))
+        ++end;
+    if (end > start) return end;
+    while (end < f->size && f->data[end] <= ' ')
+        ++end;
+    return end;
 }
 
 } // namespace
@@ -182,7 +197,10 @@ pFILE* pfopen(const char* name, const char* mode) {
 
 int pfclose(pFILE* f) {
     const int result = OnDisk(f) ? std::fclose(f->stream) : 1;
-    if (f->kind == FileKind::kMember) StackheapFree(const_cast<uint8_t*>(f->data));
+    if (f->kind == FileKind::kMember) {
+        if (f->stream == archive.stream) --archive.members;
+        StackheapFree(const_cast<uint8_t*>(f->data));
+    }
     StackheapFree(f);
     return result;
 }
@@ -216,7 +234,13 @@ int pfeof(pFILE* f) { return OnDisk(f) ? std::feof(f->stream) : f->pos >= f->siz
 
 int pfscanf(pFILE* f, const char* format, void* dst) {
     if (OnDisk(f)) return std::fscanf(f->stream, format, dst);
-    std::sscanf(pfword(f).c_str(), format, dst);
+    // The format reads the text up to the word's end, blanks before it included.
+    const int start = f->pos;
+    f->pos = WordEnd(f);
+    Block<char> text(f->pos - start + 1);
+    if (!text) return 0;
+    std::copy(f->data + start, f->data + f->pos, text.data());
+    std::sscanf(text.data(), format, dst);
     return 0;
 }
 
@@ -229,15 +253,10 @@ size_t pfwrite(const void* src, size_t size, size_t count, pFILE* f) {
 int pffseek(FILE* stream, long offset, int whence) { return std::fseek(stream, offset, whence); }
 
 Text<1024> pfword(pFILE* f) {
-    for (int c = Peek(f); c != EOF && c <= ' '; c = Peek(f))
-        pfgetc(f);
-
     Text<1024> word;
-    size_t length = 0;
-    for (int c = Peek(f); c > 0 && !IsSpace(c); c = Peek(f)) {
-        pfgetc(f);
-        if (length < word.kCapacity) word.chars[length++] = static_cast<char>(c);
-    }
+    static_assert(word.kCapacity == 1023);
+    pfscanf(f, "%1023s", word.chars.data());
+    if (OnDisk(f)) std::fscanf(f->stream, "%*[^ \t\n\v\f\r]"); // the rest of a longer word
     return word;
 }
 

@@ -51,7 +51,8 @@ size_t pfwrite(const void* src, size_t size, size_t count, pFILE* f); // writes 
 // The standard seek, for whoever reads a member straight from the archive's stream.
 int pffseek(FILE* stream, long offset, int whence);
 
-// Takes the next word of any kind of file, whole, and keeps what fits. Empty at the end.
+// The word that pfscanf with "%s" takes, taken whole however long; what fits is kept. Empty at the
+// end.
 Text<1024> pfword(pFILE* f);
 
 // A scope guard for pfopen.

@@ -61,7 +61,7 @@ TEST_F(PackFile, AMemberReadsAndSeeksWithinItself) {
 }
 
 TEST_F(PackFile, WordsAreTakenWholeHoweverLong) {
-    const Blob text("  one\t42 " + std::string(3000, 'w') + " last \x1A");
+    const Blob text("  one\t42 " + std::string(3000, 'w') + " last \r\n");
     UseArchive(EncodeArchive({{"member", text}}));
     WriteBlob("loose", text);
     for (const char* name : {"member", "loose"}) {
@@ -77,6 +77,37 @@ TEST_F(PackFile, WordsAreTakenWholeHoweverLong) {
         EXPECT_EQ(pfword(file).view(), "last");
         EXPECT_TRUE(pfword(file).empty());
         EXPECT_TRUE(pfeof(file));
+    }
+}
+
+TEST_F(PackFile, AMemberScansAsALooseFileButGivesUpAWholeWord) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        const char* format;
+        std::string stored, loose_rest, member_rest;
+    } cases[] = {
+        {"  one two", "%s", "one", "two", "two"},
+        {"  one two", "%c", " ", "one|two", "two"}, // a member gives up the word all the same
+        {"onetwo x", "%3s", "one", "two|x", "x"},
+        {"\1\1ab cd", "%s", "\1\1ab", "cd", "cd"}, // control bytes belong to the word
+        {" \t\r\n ", "%s", "", "", ""},
+        {"ab\0cd ef"s, "%s", "ab", "ef", "|cd|ef"}, // a member passes the zero by itself
+    };
+    for (const auto& test : cases) {
+        UseArchive(EncodeArchive({{"member", Blob(test.text)}}));
+        WriteBlob("loose", Blob(test.text));
+        for (const std::string name : {"loose", "member"}) {
+            const File file(name.c_str());
+            char stored[8] = {};
+            pfscanf(file, test.format, stored);
+            std::string rest;
+            for (int words = 0; words < 8 && !pfeof(file); ++words)
+                rest += (words > 0 ? "|" : "") + std::string(pfword(file).view());
+            EXPECT_EQ(stored, test.stored) << name << ' ' << &test - cases;
+            EXPECT_EQ(rest, name == "loose" ? test.loose_rest : test.member_rest)
+                << name << ' ' << &test - cases;
+        }
     }
 }
 

@@ -115,6 +115,19 @@ TEST_F(Pictures, JpegsLoadInColourOrGreyFromStoredMembersOnly) {
     EXPECT_EQ(Load(LoadJPG, "packed").width, 0);
 }
 
+TEST_F(Pictures, AnOpenMemberStillDecodesOnceAnotherArchiveIsNamed) {
+    UseArchive(EncodeArchive({{"old", EncodeJpeg(Picture(8, 8, Rgb(0, 200, 0)))}}));
+    File member("old");
+    UseArchive(EncodeArchive({{"new", Blob("new")}}));
+    int width, height;
+    const std::vector<pixel_t> pixels = Take(LoadJPGFromStream(member, &width, &height), 64);
+    ASSERT_EQ(pixels.size(), 64U);
+    EXPECT_NEAR(Green(pixels[63]), 200, 3);
+    EXPECT_TRUE(member.Close());
+    EXPECT_TRUE(File("new"));
+    EXPECT_FALSE(File("old"));
+}
+
 TEST_F(Pictures, ADamagedJpegGivesNullAndLeaksNothing) {
     const Blob good = EncodeJpeg(Noise(32, 32, 1));
     const Blob frame_marker{0xFF, 0xC0};
