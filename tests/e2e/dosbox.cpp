@@ -39,6 +39,8 @@ std::string Batch(const std::vector<std::string>& lines) {
 DosBox::DosBox(const Desktop& desktop, Machine machine)
     : environment_{desktop.variable(),
                    "HOME=" + std::filesystem::absolute(".").string(),
+                   "TMPDIR=" + std::filesystem::absolute(".").string(),
+                   "XDG_RUNTIME_DIR=" + std::filesystem::absolute(".").string(),
                    "SDL_VIDEO_WINDOW_POS=0,0",
                    "SDL_AUDIODRIVER=disk",
                    std::string("SDL_DISKAUDIOFILE=") + kSoundFile,
