@@ -175,6 +175,7 @@ TEST_F(Screens, TheCrossfadesTwoPathsDifferByOne) {
     }
     EXPECT_TRUE(DetectMMX());
     EXPECT_TRUE(mmx);
+    EXPECT_EQ(InstructionPointer(), reinterpret_cast<const void*>(&InstructionPointer));
 }
 
 } // namespace
