@@ -7,7 +7,6 @@
 #include "tests/support/fonts.h"
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 namespace {
 
@@ -48,6 +47,7 @@ protected:
         int count = 0;
         const link_t* links = GetLinks(&count);
         std::vector<rect_t> boxes;
+        boxes.reserve(count);
         for (int i = 0; i < count; ++i)
             boxes.push_back(links[i].Moved(-kArea.x0, -kArea.y0));
         return boxes;
@@ -84,10 +84,18 @@ TEST_F(Eku, PagesSplitAtBareNewpageTagsUpToFifty) {
     Load("a<NEWPAGE>b<newpage x>c<newpage>");
     EXPECT_EQ(eku.page_count, 3);
     EXPECT_EQ(eku.pages[1].start, 10);
+    EXPECT_EQ(eku.pages[2].start, eku.length);
     const Picture second = Page(1);
-    EXPECT_EQ(FindInk(Page(7)), Ink{});
+    EXPECT_EQ(FindInk(Page(7)), Ink{}) << "the last page, which holds nothing";
     EXPECT_EQ(eku.current_page, 2);
     EXPECT_TRUE(second == Render("b"));
+
+    // A page beyond either end is the nearest one.
+    Load("a<newpage>b");
+    const Picture last = Page(7), first = Page(-3);
+    EXPECT_EQ(eku.current_page, 0);
+    EXPECT_TRUE(last == Render("b"));
+    EXPECT_TRUE(first == Render("a"));
 
     Load(Repeat("a<newpage>", 80));
     EXPECT_EQ(eku.page_count, 50);
