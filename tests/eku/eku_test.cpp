@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/eku/boxes.h"
+#include "app/eku/layout.h"
 #include "tests/support/fonts.h"
 
 using testing::ElementsAre;
@@ -101,6 +102,22 @@ TEST_F(Eku, PagesSplitAtBareNewpageTagsUpToFifty) {
     EXPECT_EQ(eku.page_count, 50);
     EXPECT_FALSE(LoadEku("none.eku", &eku));
     EXPECT_EQ(FindInk(Page(0)), Ink{});
+}
+
+// What a page can leave behind: its styles, its link and its end.
+TEST_F(Eku, AnArticleWithoutPagesDrawsNothingAndLeavesNothing) {
+    Render("<b><i><link a>a</link><newpage>");
+    Load("<" + Repeat("x", 200));
+    EXPECT_EQ(eku.page_count, 0);
+    EXPECT_THAT(Complaints(), ElementsAre("tag not closed!"));
+
+    EXPECT_EQ(FindInk(Page(0)), Ink{});
+    EXPECT_FALSE(textstate.bold || textstate.italic);
+    EXPECT_EQ(textstate.curlink, kNoLink);
+    EXPECT_FALSE(page_done);
+    int count = -1;
+    GetLinks(&count);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(Eku, DifferentMarkupForTheSamePicture) {
