@@ -29,7 +29,7 @@ constexpr uint32_t LanesLeft(uint32_t lanes, uint32_t keeps) {
 
 } // namespace
 
-[[gnu::noinline]] const void* InstructionPointer() { return __builtin_return_address(0); }
+const void* InstructionPointer() { return reinterpret_cast<const void*>(&InstructionPointer); }
 
 void Crossfade(pixel_t* dst, const pixel_t* src, int level, int count) {
     level = std::clamp(level, 0, 255);

@@ -6,7 +6,7 @@
 // Sets `mmx` and gives it.
 bool DetectMMX();
 
-// An address inside the code that asks.
+// An address inside its own code: the first byte of it.
 const void* InstructionPointer();
 
 // dst holds the new picture and receives the blend with the old one in src. The old one sinks into

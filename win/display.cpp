@@ -188,14 +188,21 @@ bool DisplayInit(HINSTANCE instance, HICON icon, int show, int width, int height
     SetScreenFormat(width, height, depth);
     if (!CreateMainWindow(instance, icon, {width, height}, in_a_window, name)) return false;
 
+    bool ready = false;
     if (!in_a_window) {
         ShowWindow(main_window, show);
         UpdateWindow(main_window);
-        return RunSteps(kFullScreenSteps);
+        ready = RunSteps(kFullScreenSteps);
+    } else {
+        ready = RunSteps(kWindowSteps);
+        Release(clipper);
+        if (ready) ShowWindow(main_window, show);
     }
-    const bool ready = RunSteps(kWindowSteps);
-    Release(clipper);
-    if (ready) ShowWindow(main_window, show);
+    // A start that failed gives the screen back at once, before sound and memory are closed.
+    if (!ready) {
+        DisplayRelease();
+        DestroyMainWindow();
+    }
     return ready;
 }
 

@@ -13,7 +13,7 @@ inline const pixel_t* last_frame;
 inline bool fatal_stop;
 
 // Opens the main window and its surfaces. A window takes the desktop's depth in place of `depth`.
-// False after its own message boxes.
+// False after its own message boxes, with the surfaces released and the window gone.
 bool DisplayInit(HINSTANCE instance, HICON icon, int show, int width, int height, int depth,
                  bool in_a_window, const char* name);
 

@@ -105,10 +105,9 @@ void MoveOn(int width) {
 
 } // namespace
 
-void BeginLayout() {
+void ResetLayout() {
     n_words = 0;
     page_done = false;
-    BeginSegment();
 }
 
 bool FitWord(std::string_view text, WordKind kind) {

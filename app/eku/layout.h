@@ -12,8 +12,8 @@ enum class WordKind {
 // Ends the page after the word or tag at hand.
 inline bool page_done = false;
 
-// Starts a page: no words pending, a segment at the cursor.
-void BeginLayout();
+// No words pending, and the page not done.
+void ResetLayout();
 
 // Adds a word where it next fits. False, after a report, when it is wider than the text area.
 bool FitWord(std::string_view text, WordKind kind);

@@ -22,7 +22,7 @@ bool LayOutWord(const eku_t& eku, int& at) {
 
 // False when a word was too long for any line.
 bool LayOutPage(const eku_t& eku, int at) {
-    BeginLayout();
+    BeginSegment();
     while (at < eku.length && !page_done) {
         if (eku.text[at] == '<')
             at += 1 + ParseTag(&eku.text[at + 1]) + 1;
@@ -33,8 +33,14 @@ bool LayOutPage(const eku_t& eku, int at) {
     return true;
 }
 
-void BeginPage(const page_t& page) {
+// Whatever the last rendering left: plain text outside any link, no words, a page not done.
+void ResetTextState() {
+    ResetLayout();
     textstate.bold = textstate.italic = textstate.underline = false;
+    textstate.curlink = kNoLink;
+}
+
+void BeginPage(const page_t& page) {
     textstate.alignment = Align::kLeft;
     if (page.saved) RestoreStyle(&page.style);
     textstate.curlink = kNoLink;
@@ -61,6 +67,7 @@ void EndPage() {
 } // namespace
 
 void RenderPage(pixel_t* buffer, int width, int height, eku_t* eku) {
+    ResetTextState();
     if (eku->page_count <= 0) return ClearLinks();
     const int last = eku->page_count - 1;
     const int number = eku->current_page = std::clamp(eku->current_page, 0, last);

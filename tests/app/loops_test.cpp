@@ -106,24 +106,32 @@ TEST_F(Loops, F1SwitchesTheMusicInBothLoops) {
     EXPECT_THAT(heard, ElementsAre(true, false, true, true, false, true));
 }
 
+// With `mmx` the new page loses one less a channel.
 TEST_F(Loops, TheCrossfadeTakes25TicksAndSparesTheBars) {
-    Load();
-    Read({Press(kEnter), Wait(1), Wait(0), Wait(11), Wait(12), Wait(1), Wait(100)});
-    const int levels[] = {0, 10, 10, 122, 245};
-    ASSERT_EQ(shell.frames.size(), std::size(levels) + 2);
-    const Picture* frame = &shell.frames[1];
-    for (const int level : levels) {
-        SCOPED_TRACE(level);
-        const auto blend = [=](int old_grey, int new_grey) {
-            return Grey(std::max(old_grey - level, 0) + std::max(new_grey - (256 - level), 0));
-        };
-        EXPECT_EQ(frame->at(_W - 1, 19), Grey(kTitleBar));
-        EXPECT_EQ(frame->at(0, 20), blend(kBackground, kBackground - 30));
-        EXPECT_EQ(frame->at(_W - 1, 419), blend(kMenuBar, kArticleBar - 30));
-        EXPECT_EQ(frame->at(0, 420), Grey(kArticleBar));
-        ++frame;
+    for (const bool path : {false, true}) {
+        SCOPED_TRACE(path);
+        sound.emplace();
+        Load();
+        mmx = path;
+        Read({Press(kEnter), Wait(1), Wait(0), Wait(11), Wait(12), Wait(1), Wait(100)});
+        const int levels[] = {0, 10, 10, 122, 245};
+        ASSERT_EQ(shell.frames.size(), std::size(levels) + 2);
+        const Picture* frame = &shell.frames[1];
+        for (const int level : levels) {
+            SCOPED_TRACE(level);
+            const auto blend = [=](int old_grey, int new_grey) {
+                const int new_loses = (path ? 255 : 256) - level;
+                return Grey(std::max(old_grey - level, 0) + std::max(new_grey - new_loses, 0));
+            };
+            EXPECT_EQ(frame->at(_W - 1, 19), Grey(kTitleBar));
+            EXPECT_EQ(frame->at(0, 20), blend(kBackground, kBackground - 30));
+            EXPECT_EQ(frame->at(_W - 1, 419), blend(kMenuBar, kArticleBar - 30));
+            EXPECT_EQ(frame->at(0, 420), Grey(kArticleBar));
+            ++frame;
+        }
+        EXPECT_TRUE(*frame == Page("one", 0, 0));
+        Unload();
     }
-    EXPECT_TRUE(*frame == Page("one", 0, 0));
 }
 
 TEST_F(Loops, AKeyOrTheWindowsGoingCutsTheCrossfadeShort) {
@@ -216,29 +224,33 @@ TEST_F(Loops, TheFlightFadesWithItsMusicAndEnds) {
         {"with the window", 100, {Wait(1)}, {kClear, kClear}},
     };
     for (const auto& [how, track_end, script, levels] : flights) {
-        SCOPED_TRACE(how);
-        WriteFlight(track_end);
-        sound.emplace();
-        Load();
-        const double full_peak = Peak(Listen(200));
-        SetMasterVolume(1);
-        std::ranges::fill(page0, Rgb(255, 120, 30));
-        particle_t& particle = flight_scene.objects[1].As<particles_t>()->particles[0];
-        particle.life = 100;
-        shell.script = script;
-        Outro();
+        for (const bool path : {false, true}) {
+            SCOPED_TRACE(testing::Message() << how << (path ? " with mmx" : ""));
+            WriteFlight(track_end);
+            sound.emplace();
+            Load();
+            mmx = path;
+            const double full_peak = Peak(Listen(200));
+            SetMasterVolume(1);
+            std::ranges::fill(page0, Rgb(255, 120, 30));
+            particle_t& particle = flight_scene.objects[1].As<particles_t>()->particles[0];
+            particle.life = 100;
+            shell.script = script;
+            Outro();
 
-        EXPECT_EQ(shell.EndedOnCue(), levels.size() == script.size());
-        ASSERT_EQ(shell.frames.size(), levels.size());
-        for (size_t i = 0; i < levels.size(); ++i) {
-            const pixel_t seen = shell.frames[i].at(_W / 2, _H / 2) & kChannelMask;
-            EXPECT_EQ(seen, SubBytes(Rgb(255, 120, 30), Grey(std::max(levels[i], 0)))) << i;
-            EXPECT_NEAR(64 * Peak(shell.moments[i].sound) / full_peak, (255 - levels[i]) / 4, 0.3)
-                << i;
+            EXPECT_EQ(shell.EndedOnCue(), levels.size() == script.size());
+            ASSERT_EQ(shell.frames.size(), levels.size());
+            for (size_t i = 0; i < levels.size(); ++i) {
+                const pixel_t seen = shell.frames[i].at(_W / 2, _H / 2) & kChannelMask;
+                EXPECT_EQ(seen, SubBytes(Rgb(255, 120, 30), Grey(std::max(levels[i], 0)))) << i;
+                const int volume = (255 - levels[i]) / 4; // a whole number
+                EXPECT_NEAR(64 * Peak(shell.moments[i].sound) / full_peak, volume, 0.3) << i;
+            }
+            const bool cut_off = !script.empty() && script.back().key != kNone;
+            EXPECT_EQ(100 - particle.life, std::ssize(levels) - cut_off)
+                << "a step after each frame";
+            Unload();
         }
-        const bool cut_off = !script.empty() && script.back().key != kNone;
-        EXPECT_EQ(100 - particle.life, std::ssize(levels) - cut_off) << "a step after each frame";
-        Unload();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include <fstream>
+
 #include "app/area.h"
 #include "app/clock.h"
 #include "app/menu.h"
@@ -136,26 +138,38 @@ TEST_F(Screens, TheClockShowsFourDigitsCutFromItsStrip) {
     EXPECT_THAT(std::string(row.pixels.begin(), row.pixels.end()), testing::AnyOf(before, now()));
 }
 
-// Without MMX: each channel max(0, old - level) + max(0, new - min(256 - level, 255)); top bytes
-// add.
-TEST_F(Screens, ThePlainCrossfadeWorksEachChannelAlone) {
+// Each channel, with o the old value, n the new one and L the level:
+//     without `mmx`: max(0, o - L) + max(0, n - (256 - L)), the top bytes added;
+//     with `mmx`: sat(sat(o - L) + sat(n - (255 - L))), the top byte as a fourth channel.
+TEST_F(Screens, EachPathOfTheCrossfadeWorksEachChannelAlone) {
     const Picture old_page = Noise(64, 4, 7), new_page = Noise(64, 4, 8);
     const auto channel = [](pixel_t old, pixel_t now, int shift, int level) {
         const int o = old >> shift & 0xFF, n = now >> shift & 0xFF;
-        if (shift == 24) return static_cast<pixel_t>((o + n) & 0xFF) << shift;
-        const int sum = std::max(0, o - level) + std::max(0, n - std::min(256 - level, 255));
-        return static_cast<pixel_t>(sum) << shift;
+        if (shift == 24 && !mmx) return static_cast<pixel_t>((o + n) & 0xFF) << shift;
+        const int sum = std::max(0, o - level) + std::max(0, n - ((mmx ? 255 : 256) - level));
+        return static_cast<pixel_t>(std::min(sum, 255)) << shift;
     };
-    for (int level = 0; level < 256; ++level) {
-        Picture blend = new_page;
-        Crossfade(blend.data(), old_page.data(), level, 64 * 4);
-        for (size_t i = 0; i < blend.pixels.size(); ++i) {
-            pixel_t expected = 0;
-            for (const int shift : {0, 8, 16, 24})
-                expected |= channel(old_page.pixels[i], new_page.pixels[i], shift, level);
-            ASSERT_EQ(blend.pixels[i], expected) << level << " " << i;
+    for (const bool path : {false, true}) {
+        mmx = path;
+        for (int level = 0; level < 256; ++level) {
+            Picture blend = new_page;
+            Crossfade(blend.data(), old_page.data(), level, 64 * 4);
+            for (size_t i = 0; i < blend.pixels.size(); ++i) {
+                pixel_t expected = 0;
+                for (const int shift : {0, 8, 16, 24})
+                    expected |= channel(old_page.pixels[i], new_page.pixels[i], shift, level);
+                ASSERT_EQ(blend.pixels[i], expected) << path << " " << level << " " << i;
+            }
         }
     }
+}
+
+// Whether the processor has this feature, as the system found when it started.
+bool CpuHasFlag(const std::string& flag) {
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.starts_with("flags")) return (line + " ").find(" " + flag + " ") != line.npos;
+    return false;
 }
 
 TEST_F(Screens, TheCrossfadesTwoPathsDifferByOne) {
@@ -165,16 +179,18 @@ TEST_F(Screens, TheCrossfadesTwoPathsDifferByOne) {
     } cases[] = {{-9, 0xFF0064, 0xFF0064},  {0, 0xFF0064, 0xFF0064},   {60, 0xC33B2C, 0xC33C2D},
                  {128, 0x7F7F48, 0x7F8049}, {255, 0x00FEC7, 0x00FFC8}, {256, 0x00FEC7, 0x00FFC8}};
     for (const auto& [level, plain, simd] : cases) {
-        for (const pixel_t expected : {plain, simd}) {
+        for (const bool path : {false, true}) {
+            mmx = path;
             const pixel_t old_page[] = {0xFF0064, 0xFF0064};
             pixel_t new_page[] = {0x00FFC8, 0x00FFC8};
             Crossfade(new_page, old_page, level, 2);
-            EXPECT_THAT(new_page, testing::Each(expected)) << level;
-            mmx = !mmx;
+            EXPECT_THAT(new_page, testing::Each(path ? simd : plain)) << level << " " << path;
         }
     }
-    EXPECT_TRUE(DetectMMX());
-    EXPECT_TRUE(mmx);
+    const bool has_mmx = CpuHasFlag("mmx");
+    EXPECT_EQ(DetectMMX(), has_mmx);
+    EXPECT_EQ(mmx, has_mmx);
+    EXPECT_EQ(InstructionPointer(), reinterpret_cast<const void*>(&InstructionPointer));
 }
 
 } // namespace

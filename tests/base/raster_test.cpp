@@ -84,6 +84,81 @@ TEST_F(Raster, WholeFramesDifferByPathOnlyInTopByteAndOddPixel) {
     EXPECT_THAT(apply(BrightenBuffer, 1), ElementsAre(0x41112131, 0x41112131, 0x40102030));
 }
 
+// Each byte: dst / 2 + src / 2, each half rounded down. With `mmx` in pairs, so an odd last pixel
+// stays.
+TEST_F(Raster, AveragesHalveEveryByteAlone) {
+    for (const bool path : {false, true}) {
+        mmx = path;
+        pixel_t dst[] = {0xFF01FE03, 0x80808080, 0x01020304};
+        const pixel_t src[] = {0xFF0102FF, 0x7F7F7F7F, 0xFFFFFFFF};
+        AverageBuffers(dst, src, 3);
+        EXPECT_THAT(dst, ElementsAre(0xFE008080, 0x7F7F7F7F, path ? 0x01020304 : 0x7F808081))
+            << path;
+    }
+}
+
+// 'S' where the source is copied into a 5 x 3 frame, row by row.
+TEST_F(Raster, ARectangleCopiesItsColumnsAndRowsUpToTheExclusiveEnds) {
+    const struct {
+        int x0, y0, x1, y1;
+        const char* copied;
+    } cases[] = {
+        {1, 0, 3, 2, ".SS.. .SS.. ....."}, {3, 2, 5, 3, "..... ..... ...SS"},
+        {0, 0, 5, 3, "SSSSS SSSSS SSSSS"}, {2, 1, 2, 3, "..... ..... ....."},
+        {4, 0, 1, 3, "..... ..... ....."}, {0, 2, 5, 1, "..... ..... ....."},
+    };
+    for (const auto& [x0, y0, x1, y1, copied] : cases) {
+        const Picture src = Noise(5, 3, 1);
+        Picture dst = Noise(5, 3, 2);
+        const Picture before = dst;
+        CopyRect(dst.data(), src.data(), 5, 0, x0, y0, x1, y1);
+        for (size_t i = 0; i < dst.pixels.size(); ++i)
+            EXPECT_EQ(dst.pixels[i], (copied[i + i / 5] == 'S' ? src : before).pixels[i])
+                << x0 << " " << y0 << " " << x1 << " " << y1 << " at " << i;
+    }
+}
+
+// Two rows of two columns, from rows of three source values into rows of four pixels: the skips,
+// in bytes, step over the rest. Channels saturate and the top byte stays.
+TEST_F(Raster, BlendLoopsStepOverTheirSkips) {
+    constexpr pixel_t o = 0x80F01008; // and what is not worked stays so
+    const uint8_t mask[] = {0, 30, 99, 200, 1, 77};
+    const pixel_t pixels[] = {0x00102030, 0xFF0000C8, 0x12345678,
+                              0x00FFFFFF, 0x00010203, 0x12345678};
+    const struct {
+        const char* loop;
+        void (*blit)(pixel_t*, const uint8_t*, const pixel_t*);
+        std::array<pixel_t, 8> expected;
+    } cases[] = {
+        {"BlitAdd",
+         [](pixel_t* dst, const uint8_t*, const pixel_t* src) { BlitAdd(4, src, 2, 2, 8, dst); },
+         {0x80FF3038, 0x80F010D0, o, o, 0x80FFFFFF, 0x80F1120B, o, o}},
+        {"BlitMaskAdd",
+         [](pixel_t* dst, const uint8_t* m, const pixel_t*) { BlitMaskAdd(1, m, 2, 2, 8, dst); },
+         {o, 0x80FF2E26, o, o, 0x80FFD8D0, 0x80F11109, o, o}},
+        {"BlitMaskSub",
+         [](pixel_t* dst, const uint8_t* m, const pixel_t*) { BlitMaskSub(1, m, 2, 2, 8, dst); },
+         {o, 0x80D20000, o, o, 0x80280000, 0x80EF0F07, o, o}},
+    };
+    for (const auto& [loop, blit, expected] : cases) {
+        std::array<pixel_t, 8> frame;
+        frame.fill(o);
+        blit(frame.data(), mask, pixels);
+        EXPECT_EQ(frame, expected) << loop;
+    }
+
+    // Red 20, green 10, blue 2 in 5-bit channels, each of which stops at 0 alone.
+    const auto word = [](int r, int g, int b) {
+        return static_cast<uint16_t>(r << 11 | g << 6 | b);
+    };
+    const uint8_t amounts[] = {0, 3, 99, 12, 25, 77};
+    std::array<uint16_t, 8> words;
+    words.fill(word(20, 10, 2));
+    BlitMaskSub16(1, amounts, 2, 2, 4, words.data());
+    const uint16_t w = word(20, 10, 2);
+    EXPECT_THAT(words, ElementsAre(w, word(17, 7, 0), w, w, word(8, 0, 0), 0, w, w));
+}
+
 TEST_F(Raster, SpritesClipOnEverySide) {
     const Picture sprite = Noise(9, 7, 1);
     const std::vector<uint8_t> mask(sprite.pixels.begin(), sprite.pixels.end());

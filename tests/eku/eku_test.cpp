@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "app/eku/boxes.h"
+#include "app/eku/layout.h"
 #include "tests/support/fonts.h"
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 namespace {
 
@@ -48,6 +48,7 @@ protected:
         int count = 0;
         const link_t* links = GetLinks(&count);
         std::vector<rect_t> boxes;
+        boxes.reserve(count);
         for (int i = 0; i < count; ++i)
             boxes.push_back(links[i].Moved(-kArea.x0, -kArea.y0));
         return boxes;
@@ -84,15 +85,39 @@ TEST_F(Eku, PagesSplitAtBareNewpageTagsUpToFifty) {
     Load("a<NEWPAGE>b<newpage x>c<newpage>");
     EXPECT_EQ(eku.page_count, 3);
     EXPECT_EQ(eku.pages[1].start, 10);
+    EXPECT_EQ(eku.pages[2].start, eku.length);
     const Picture second = Page(1);
-    EXPECT_EQ(FindInk(Page(7)), Ink{});
+    EXPECT_EQ(FindInk(Page(7)), Ink{}) << "the last page, which holds nothing";
     EXPECT_EQ(eku.current_page, 2);
     EXPECT_TRUE(second == Render("b"));
+
+    // A page beyond either end is the nearest one.
+    Load("a<newpage>b");
+    const Picture last = Page(7), first = Page(-3);
+    EXPECT_EQ(eku.current_page, 0);
+    EXPECT_TRUE(last == Render("b"));
+    EXPECT_TRUE(first == Render("a"));
 
     Load(Repeat("a<newpage>", 80));
     EXPECT_EQ(eku.page_count, 50);
     EXPECT_FALSE(LoadEku("none.eku", &eku));
     EXPECT_EQ(FindInk(Page(0)), Ink{});
+}
+
+// What a page can leave behind: its styles, its link and its end.
+TEST_F(Eku, AnArticleWithoutPagesDrawsNothingAndLeavesNothing) {
+    Render("<b><i><link a>a</link><newpage>");
+    Load("<" + Repeat("x", 200));
+    EXPECT_EQ(eku.page_count, 0);
+    EXPECT_THAT(Complaints(), ElementsAre("tag not closed!"));
+
+    EXPECT_EQ(FindInk(Page(0)), Ink{});
+    EXPECT_FALSE(textstate.bold || textstate.italic);
+    EXPECT_EQ(textstate.curlink, kNoLink);
+    EXPECT_FALSE(page_done);
+    int count = -1;
+    GetLinks(&count);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(Eku, DifferentMarkupForTheSamePicture) {
