@@ -61,6 +61,7 @@ Work FrameCopy() {
 }
 
 void RevealConsole() {}
+void AwaitConsoleKey() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "%s\n", text);
