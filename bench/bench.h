@@ -16,7 +16,7 @@ using Setup = std::function<Work()>;
 
 // Define one at file scope to add a line to the report.
 struct Case {
-    Case(const char* name, Setup ours, Setup peer);
+    Case(const char* name, const Setup& ours, const Setup& peer);
 };
 
 // A screen of noise.

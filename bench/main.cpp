@@ -42,7 +42,7 @@ struct Medians : benchmark::BenchmarkReporter {
 
 } // namespace
 
-Case::Case(const char* name, Setup ours, Setup peer) {
+Case::Case(const char* name, const Setup& ours, const Setup& peer) {
     CaseNames().emplace_back(name);
     Register(name, ours);
     Register(name + std::string("/peer"), peer);
@@ -61,6 +61,7 @@ Work FrameCopy() {
 }
 
 void RevealConsole() {}
+void AwaitConsoleKey() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "%s\n", text);

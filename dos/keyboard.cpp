@@ -34,6 +34,10 @@ bool AwaitKey() {
     return waiting;
 }
 
+void AwaitConsoleKey() {
+    if (getch() == 0) getch(); // an extended key comes as two bytes
+}
+
 Key TakeKey() {
     if (!AwaitKey()) return Key::kNone;
     switch (getch()) {

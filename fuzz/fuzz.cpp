@@ -32,6 +32,9 @@ void RevealConsole() {
     if (before_ending) before_ending();
 }
 
+// Like vornwin, a fuzz target has nobody at a console.
+void AwaitConsoleKey() {}
+
 void Provide(const char* name, const uint8_t* data, size_t size) {
     EnterScratchFolder();
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), size);

@@ -32,6 +32,7 @@ constexpr size_t kLargest = 256 * 1024;
 } // namespace
 
 void RevealConsole() {}
+void AwaitConsoleKey() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", text);

@@ -36,6 +36,7 @@ void WriteArchive(const fs::path& texts, const fs::path& magazine) {
 } // namespace
 
 void RevealConsole() {}
+void AwaitConsoleKey() {}
 
 void FatalError(const char* text) {
     std::fprintf(stderr, "make_sample: %s\n", text);

@@ -66,6 +66,7 @@ void Shutdown() {
 // A window program has no console.
 void ReportProgress(const char* /*line*/) {}
 void RevealConsole() {}
+void AwaitConsoleKey() {}
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*tail*/, int show) {

@@ -147,7 +147,6 @@ bool ReadMesh(import_t* in, mesh_t* mesh, float scale) {
     const Block<uv_vtx> mapping(vertex_count);
     if (!mapping || !AllocMesh(mesh)) {
         *mesh = {};
-        in->out_of_memory = true;
         return false;
     }
     ReadLists(
@@ -172,9 +171,9 @@ bool ImportObjects(import_t* in, re3v_t* scene, float scale) {
         if (scene->object_count == kMaxImportedObjects)
             return Fail(Format("- too many objects! (over %i)\n", kMaxImportedObjects).c_str());
         Block<mesh_t> mesh(1);
-        const bool read = mesh && ImportAsciiObject(in, mesh.data(), scale);
-        if (!mesh || in->out_of_memory) return Fail("- out of mem!\n");
-        if (!read) continue;
+        if (!mesh) return Fail("- out of mem!\n");
+        // Like a camera or a light, a mesh that finds no memory leaves its place to the next.
+        if (!ImportAsciiObject(in, mesh.data(), scale)) continue;
 
         std::printf("+ Object %i loaded.\n", scene->object_count);
         if (mesh[0].vertex_count > kMaxMeshVertices)

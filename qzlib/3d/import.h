@@ -26,11 +26,11 @@ struct import_t {
     size_t position = 0;
     std::array<material_t, kMaxMaterials> materials{};
     int material_count = 0;
-    bool out_of_memory = false;
 };
 
 // Fills an empty scene with the file's meshes, which wear the standard texture until they are saved
-// and loaded. A failure prints a line and leaves the scene empty and nothing allocated.
+// and loaded; a mesh whose arrays find no memory is left out. A failure prints a line and leaves
+// the scene empty and nothing allocated.
 bool ImportAsciiScene(re3v_t* scene, const char* name, float scale);
 
 // Reads what follows "Named object:". False for a camera or a light, and when memory is short.

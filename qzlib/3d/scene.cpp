@@ -104,7 +104,8 @@ bool FreeScene(re3v_t* scene) {
         if (FreeObject(scene->All().back())) continue;
         RevealConsole();
         std::printf("FATAL! error freeing re3v!\a\a\a\n");
-        std::getchar();
+        std::fflush(stdout);
+        AwaitConsoleKey();
         return false;
     }
     StackheapFree(std::exchange(*scene, {}).objects);

@@ -8,6 +8,10 @@
 // vornwin does nothing.
 void RevealConsole();
 
+// Supplied by each program. Waits until a key is pressed on the console: vorndos takes one key;
+// vornwin, which has no console, comes straight back.
+void AwaitConsoleKey();
+
 // Prints a last line and ends the program with exit code 1.
 [[noreturn]] inline void ExitWithLine(const char* line) {
     RevealConsole();

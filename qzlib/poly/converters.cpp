@@ -19,7 +19,7 @@ using PerspSpan = PerspectiveSpan<Solid<Textured<Opaque>>>;
 using AffSpan = EdgeToEdgeSpan<Solid<Textured<Opaque>>>;
 using OpaqueSpan = AffineSpan<Solid<Textured<Opaque>>, UvZ>;
 using ScreenSpan = AffineSpan<Painted<Textured<Opaque>>, Tracks<kU, kV>>;
-using DarkenSpan = AffineSpan<DepthTested<DarkenByDepth>, Tracks<kZ>>;
+using DarkenSpan = AffineSpan<DepthTested<DarkenByDepth, DepthStore::kAfterRule>, Tracks<kZ>>;
 using DepthSpan = AffineSpan<DepthTested<NoPixel>, Tracks<kZ>>;
 
 struct FlatZSpan : SpanDefaults {

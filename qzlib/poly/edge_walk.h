@@ -94,8 +94,11 @@ private:
     // A chain goes round a vertex onto its next edge.
     template <class Chain>
     void Turn(int from, int to, int other_end) const {
+        // An edge that ends above the rows drawn is not set up: the chain takes the vertex's
+        // values, and its next turn, which comes before any row is drawn, sets up the edge after
+        // it.
         const bool rises = std::min(FloatToInt(Y(to)), other_end) < p.row_y - 1;
-        if (rises && Span::kRisingEdges == RisingEdges::kSkip) return;
+        if (rises && Span::kRisingEdges == RisingEdges::kSkip) return Start<Chain>(from, 0);
 
         const float height = Y(to) - Y(from);
         if (Span::kSlopes == Slopes::kForPositiveHeight ? height > 0 : height != 0)

@@ -14,7 +14,7 @@ bool SetupFpu();
 // What a conversion gives for NaN and for anything beyond 32 bits.
 constexpr int32_t kOverflow = INT32_MIN;
 
-// Rounds as the unit does: down, once SetupFpu has run.
+// Rounds as the unit does: down, once SetupFpu has run on the calling thread.
 inline int32_t FloatToInt(float f) {
 #ifdef __SSE_MATH__
     return _mm_cvtss_si32(_mm_set_ss(f));
@@ -25,7 +25,9 @@ inline int32_t FloatToInt(float f) {
 #endif
 }
 
-// Rounds towards zero. Unlike a cast it is defined for every float.
+// Rounds towards zero once SetupFpu has run on the calling thread, for it is made of FloatToInt's
+// floors; before that, in the default mode, it rounds to nearest. Unlike a cast it is defined for
+// every float.
 inline int32_t Truncate(float f) {
     if (!(f < 0)) return FloatToInt(f);
     return static_cast<int32_t>(0U - static_cast<uint32_t>(FloatToInt(-f)));

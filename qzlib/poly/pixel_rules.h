@@ -96,16 +96,21 @@ struct Painted {
     void operator()(ptrdiff_t i, const cursor_t& at) const { target[i] = shader(at, target[i]); }
 };
 
-// Unless the z-buffer holds something nearer, the rule runs and the depth is stored.
-template <class Rule>
+// When a pixel that passes stores its depth: a rule that reads the z-buffer wants the old value.
+enum class DepthStore { kBeforeRule, kAfterRule };
+
+// Unless the z-buffer holds something nearer, the depth is stored and the rule runs.
+template <class Rule, DepthStore kStore = DepthStore::kBeforeRule>
 struct DepthTested {
     int16_t* depths = zbuffer;
     Rule rule;
 
     void operator()(ptrdiff_t i, const cursor_t& at) const {
-        if (depths[i] > Depth(at.z)) return;
+        const int16_t depth = Depth(at.z);
+        if (depths[i] > depth) return;
+        if constexpr (kStore == DepthStore::kBeforeRule) depths[i] = depth;
         rule(i, at);
-        depths[i] = Depth(at.z);
+        if constexpr (kStore == DepthStore::kAfterRule) depths[i] = depth;
     }
 };
 

@@ -1,8 +1,10 @@
 #include "qzlib/3d/import.h"
 
 #include "qzlib/3d/textures.h"
+#include "qzlib/base/scoped.h"
 #include "tests/3d/console.h"
 #include "tests/3d/roof.h"
+#include "tests/3d/short_memory.h"
 #include "tests/3d/stage.h"
 
 namespace {
@@ -107,6 +109,16 @@ TEST_F(Import, LimitsLeaveAnEmptyScene) {
     }
     EXPECT_EQ(Printed([&] { EXPECT_FALSE(ImportAsciiScene(&scene, "no.asc", 1)); }),
               "- file 'no.asc' not found!\n");
+}
+
+TEST_F(Import, AMeshThatFindsNoMemoryIsLeftOut) {
+    // Only the middle mesh's vertex arrays are of that size.
+    const Scoped refuse(refused_block_size, 777 * sizeof(vec3_t));
+    ASSERT_TRUE(Run(Mesh(1) + Mesh(777, 1) + Mesh(2)));
+    EXPECT_EQ(printed, "  'M'\n+ Object 0 loaded.\n  'M'\n  'M'\n+ Object 1 loaded.\n");
+    ASSERT_EQ(scene.object_count, 2);
+    EXPECT_EQ(mesh(0).vertex_count, 1);
+    EXPECT_EQ(mesh(1).vertex_count, 2);
 }
 
 TEST_F(Import, MalformedTextEndsTheProgram) {

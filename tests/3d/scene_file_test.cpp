@@ -278,9 +278,9 @@ TEST_F(SceneFile, AKindWithoutARecordIsNeitherSavedNorFreed) {
     EXPECT_FALSE(SaveScene("no/such/folder.p3d", &scene));
     ASSERT_TRUE(AppendObject(&scene, nullptr, Kind::kLight));
     EXPECT_FALSE(SaveScene("light.p3d", &scene));
-    Type("\n");
     EXPECT_EQ(Printed([&] { EXPECT_FALSE(FreeScene(&scene)); }),
               "FATAL! error freeing re3v!\a\a\a\n");
+    EXPECT_EQ(TakeConsoleKeyWaits(), 1);
     scene.objects[0].kind = Kind::kModel;
 }
 

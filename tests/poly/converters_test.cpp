@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "qzlib/base/scoped.h"
+#include "qzlib/base/text.h"
 #include "tests/support/canvas.h"
 
 namespace {
@@ -146,6 +147,21 @@ TEST(FillRule, RowsRunFromTheCeilingOfTheTopToTheFloorOfTheBottom) {
     EXPECT_EQ(FindInk(Filled(Box(-17, -16, 15, 15))), (Ink{0, 0, 32, 32}));
 }
 
+TEST(FillRule, PixelZeroIsTheTargetsMiddlePixel) {
+    SetViewport(640, 480);
+    EXPECT_EQ(centre_ofs, 240 * 640 + 320);
+    EXPECT_EQ(std::tuple(clip_xmin, clip_xmax, clip_ymin, clip_ymax, focal),
+              std::tuple(-321, 319, -240, 239, 320.f));
+    // An odd side's middle pixel has as many pixels before it as after it.
+    for (const auto& [width, height] : {std::pair{32, 31}, {31, 32}, {31, 31}, {16, 9}}) {
+        Canvas canvas(width, height);
+        Face(Box(-3, -3, 2, 2)).Draw(kScreen, canvas);
+        const int x = width / 2, y = height / 2;
+        EXPECT_EQ(FindInk(canvas.frame), (Ink{x - 2, y - 3, x + 3, y + 3}))
+            << width << " x " << height;
+    }
+}
+
 TEST(FillRule, WhatHasNoFrontDrawsNothing) {
     const Outline outlines[] = {
         {{0, -10}, {10, 10}, {-10, 10}},   {{-5, 2}, {0, 2}, {5, 2}},
@@ -202,8 +218,9 @@ TEST(Perspective, IsExactAtRunBoundariesAndAtTheRowsEnd) {
                 if (along % 16 != 0 && (x != ends[1] || along % 16 == 15)) continue;
                 // The exact coordinate lies within the texel, which wraps.
                 const int texel = canvas.Pixel(x, y) & 0xFFFF;
-                EXPECT_NEAR(std::remainder(uw(x, y) / w(x, y) - texel / 64, 32), 0.5, 0.505);
-                EXPECT_NEAR(std::remainder(vw(x, y) / w(x, y) - texel % 64, 64), 0.5, 0.505);
+                const int row = texel / 64, column = texel % 64;
+                EXPECT_NEAR(std::remainder(uw(x, y) / w(x, y) - row, 32), 0.5, 0.505);
+                EXPECT_NEAR(std::remainder(vw(x, y) / w(x, y) - column, 64), 0.5, 0.505);
             }
         }
     }
@@ -381,7 +398,7 @@ TEST(Textures, WithoutTexelsNothingIsDrawn) {
 TEST(Converters, ReportWhatTheyRefuse) {
     for (int converter = kPersp; converter < kConverters; ++converter) {
         const bool small = converter >= kFlatZ;
-        const std::string name = converter == kAff ? "QzDrawPolyAff" : "QzDrawPoly";
+        const char* name = converter == kAff ? "QzDrawPolyAff" : "QzDrawPoly";
         Canvas canvas(16, 16);
         span_params.flat_z0 = 1600;
         Outline outline = Box(0, 0, 4, 4);
@@ -391,8 +408,10 @@ TEST(Converters, ReportWhatTheyRefuse) {
         Face(Box(0, 10000, 4, 10004)).Draw(converter, canvas);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   small ? ""
-                        : "TRI-Exception: [Wrong number of vertexes in " + name + "!]\a\n" +
-                              "TRI-Exception: [strange error in " + name + ", find first]\a\n");
+                        : Format("TRI-Exception: [Wrong number of vertexes in %s!]\a\n"
+                                 "TRI-Exception: [strange error in %s, find first]\a\n",
+                                 name, name)
+                              .c_str());
         EXPECT_TRUE(canvas.frame == Picture(16, 16) && canvas.Depth(1, 1) == 0);
 
         outline.pop_back();

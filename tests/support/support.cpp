@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 std::vector<std::string> reports;
-}
+int console_key_waits = 0;
+} // namespace
 
 void FatalError(const char* text) {
     reports.emplace_back(text);
@@ -20,6 +21,10 @@ void FatalError(const char* text) {
 }
 
 void RevealConsole() {}
+
+void AwaitConsoleKey() { ++console_key_waits; }
+
+int TakeConsoleKeyWaits() { return std::exchange(console_key_waits, 0); }
 
 std::vector<std::string> TakeReports() { return std::exchange(reports, {}); }
 

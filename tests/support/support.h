@@ -13,6 +13,10 @@
 // returns.
 std::vector<std::string> TakeReports();
 
+// How often the code has waited for a key on the console since the last call. No key is needed:
+// it comes back at once.
+int TakeConsoleKeyWaits();
+
 // Runs a test in a new, empty current folder, with no archive and with `mmx` off. A report that
 // the test has not taken fails it.
 class InScratchFolder : public testing::Test {
