@@ -113,16 +113,10 @@ bool SetVesaMode(int mode, const ModeInfo& info) {
     return true;
 }
 
-void SetModeX() {
-    SetMode(kMode13h);
-    UnchainTo240Rows();
-}
-
+// 320 x 240 is mode 13h with its rows and planes reprogrammed.
 bool SetVgaMode(int height) {
-    if (height == 240)
-        SetModeX();
-    else
-        SetMode(kMode13h);
+    if (!SetMode(kMode13h)) return false;
+    if (height == 240) UnchainTo240Rows();
     SetPalette332();
     SetScreenFormat(320, height, 8);
     scr_ptr = LinearToPointer(kVgaWindow);

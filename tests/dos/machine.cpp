@@ -85,7 +85,7 @@ uint16_t SetMode(int bx) {
     constexpr int kLinear = 0x4000, kNumber = 0x3FFF;
     const int number = bx & kNumber;
     const VesaMode* mode = FindMode(number);
-    const bool vga = number == 3 || number == 0x13;
+    const bool vga = number == 3 || (number == 0x13 && machine.card.sets_mode13h);
     if (!vga && (!mode || !mode->sets || ((bx & kLinear) && !mode->linear))) return kFailed;
 
     StoreWindow();

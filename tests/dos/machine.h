@@ -27,6 +27,7 @@ struct Card {
     bool list_in_buffer = false; // or in the BIOS's own memory
     bool host_maps = true;
     bool dos_memory = true;
+    bool sets_mode13h = true; // through 4F02h
     // 3DAh shows the retrace in the first `retrace_reads` of every `retrace_period` reads.
     int retrace_period = 2, retrace_reads = 1;
 };

@@ -321,6 +321,19 @@ TEST(Display, VgaModesProgramTheirRegistersAfterMode13h) {
     }
 }
 
+TEST(Display, AVgaModeThatWillNotSetIsNotTakenForSet) {
+    for (const int height : {200, 240}) {
+        SCOPED_TRACE(height);
+        Detect({.sets_mode13h = false});
+        SetScreenFormat(640, 480, 32);
+        EXPECT_FALSE(SetQuietly(320, height, 8));
+        EXPECT_THAT(machine.ports, ElementsAre()) << "registers of a mode that is not there";
+        EXPECT_EQ(std::tuple(scr_width, scr_height, scr_bpp), std::tuple(640, 480, 32));
+        SetTextMode(); // the text screen was never left
+        EXPECT_THAT(machine.mode_sets, ElementsAre(0x13));
+    }
+}
+
 TEST(Display, WaitRetraceReturnsAsTheNextRetraceBegins) {
     // The retrace shows in reads 0 to 2 of every 8.
     const struct {
