@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/exception.h"
 #include "app/loops.h"
 #include "app/music.h"
 #include "app/screens.h"
@@ -23,9 +24,10 @@ namespace {
 bool InitAll() {
     std::printf("+ welcome to VoRN!\n+ stack free: %i\n", StackFree());
     if (!InitMemory()) return false;
-    if (!VesaDetect()) {
-        std::printf("- VESA 2.0 not supported\a\n");
-        return false;
+    switch (VesaDetect()) {
+    case VesaFound::kVersion2: break;
+    case VesaFound::kOlderOrNone: std::printf("- VESA 2.0 not supported\a\n"); return false;
+    case VesaFound::kNoDosMemory: VornException("- error allocating DOS memory!"); return false;
     }
     std::printf("+ VESA-engine initialized\n");
     if (!LoadMagazine()) return false;

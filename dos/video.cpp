@@ -140,15 +140,15 @@ void Convert32To8Banked(const pixel_t* frame, int count) {
 
 } // namespace
 
-bool VesaDetect() {
+VesaFound VesaDetect() {
     frame_buffer = 0; // the card found now may have its buffer elsewhere
     info_buffer = AllocateDosMemory(kBufferBytes / 16);
     mode_buffer = AllocateDosMemory(kBufferBytes / 16);
-    if (!info_buffer || !mode_buffer) return false;
+    if (!info_buffer || !mode_buffer) return VesaFound::kNoDosMemory;
     VesaGetInfo(&vesa);
-    if (!vesa.is_vesa) return false;
+    if (!vesa.is_vesa) return VesaFound::kOlderOrNone;
     std::printf("+ vesa-version: %X.%X\n", vesa.version >> 8, vesa.version & 0xFF);
-    return vesa.version >= 0x200;
+    return vesa.version >= 0x200 ? VesaFound::kVersion2 : VesaFound::kOlderOrNone;
 }
 
 bool SetVideoMode(int width, int height, int bpp) {
