@@ -22,6 +22,11 @@ bool AwaitKey();
 // The key that is waiting, or kNone.
 Key TakeKey();
 
+// Takes the first code of the waiting key, unlooked at. That is the whole key unless the keyboard
+// sends some keys as two codes, as vorndos's sends the arrows and the function keys: then the
+// second waits as a key of its own.
+void DropKeyCode();
+
 // Lets the mouse, if there is one, work on the links of the page shown.
 void ServeLinks(std::span<const link_t> links);
 

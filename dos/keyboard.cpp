@@ -34,6 +34,10 @@ bool AwaitKey() {
     return waiting;
 }
 
+void DropKeyCode() {
+    if (AwaitKey()) getch();
+}
+
 Key TakeKey() {
     if (!AwaitKey()) return Key::kNone;
     switch (getch()) {

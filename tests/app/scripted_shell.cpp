@@ -9,6 +9,7 @@ namespace {
 void Perform(const Event& event) {
     ticks += event.ticks;
     shell.waiting = event.key;
+    shell.second_code = event.two_codes;
     if (!event.pointer) return;
     cursor_x = event.pointer->x;
     cursor_y = event.pointer->y;
@@ -41,7 +42,17 @@ bool AwaitKey() {
     return shell.waiting != Key::kNone;
 }
 
-Key TakeKey() { return std::exchange(shell.waiting, Key::kNone); }
+Key TakeKey() {
+    shell.second_code = false;
+    return std::exchange(shell.waiting, Key::kNone);
+}
+
+// A scan code alone is no key that the loops know.
+void DropKeyCode() {
+    const bool second_code = shell.second_code;
+    TakeKey();
+    if (second_code) shell.waiting = Key::kOther;
+}
 
 void ServeLinks(std::span<const link_t> links) { FollowPointer(links.data(), links.size()); }
 

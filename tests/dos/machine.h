@@ -1,8 +1,10 @@
-// A PC as vorndos's display code meets it through the runtime: the first megabyte, a VESA BIOS
-// with its list of modes, a frame buffer that the host maps, and the VGA's ports.
+// A PC as vorndos's display and keyboard code meet it through the runtime: the first megabyte, a
+// VESA BIOS with its list of modes, a frame buffer that the host maps, the VGA's ports, and DOS's
+// console.
 #pragma once
 
 #include <array>
+#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -76,6 +78,7 @@ struct Machine {
     std::array<std::array<uint8_t, 3>, 256> dac{};
     std::array<int, 256> dac_writes{}; // of whole entries, since the last mode set
     int status_reads = 0;
+    std::deque<uint8_t> typed; // what the console has for the program to read, a code a call
 
     // Kept by the model.
     const VesaMode* mode = nullptr; // set, and banked
