@@ -15,6 +15,10 @@ inline bool force_exit;
 // Shows a whole screen. The program may show it again by itself, until the next one comes.
 void PresentFrame(const pixel_t* frame, int count);
 
+// Whether it does, as a window does when it is uncovered: what is drawn into the frame meanwhile is
+// then seen too.
+bool ShowsFramesAgain();
+
 // Called once in each pass of a loop, to take in what the reader did. A program whose frames do
 // not wait for the display waits here. True when a key is there to be taken: it stays until it is.
 bool AwaitKey();

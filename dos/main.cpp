@@ -44,6 +44,8 @@ void PresentFrame(const pixel_t* frame, int count) {
     ConvertToScreen(scr_ptr, frame, count);
 }
 
+bool ShowsFramesAgain() { return false; }
+
 void ServeLinks(std::span<const link_t> /*links*/) {}
 
 // Every way out comes through here.

@@ -139,6 +139,23 @@ TEST_F(Loops, AKeyOrTheWindowsGoingCutsTheCrossfadeShort) {
     EXPECT_EQ(shell.frames.size(), 3U);
 }
 
+// The clock on a page is kept up to date where the program might show the page again.
+TEST_F(Loops, AnIdlePageHasItsClockRedrawnOnlyForAProgramThatShowsItAgain) {
+    Load();
+    const Event wipe{.meanwhile = [] { std::ranges::fill(page1, 0); }};
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again);
+        shell = {};
+        shell.script = {Press(kEnter), kWholeFade, wipe, Wait(1), Press(kX)};
+        shell.shows_frames_again = again;
+        force_outro = false;
+        MenuLoop();
+        EXPECT_TRUE(shell.EndedOnCue());
+        EXPECT_EQ(page1[427 * _W + 611], again ? Grey(1) : 0);
+        EXPECT_EQ(page1[0], 0U);
+    }
+}
+
 TEST_F(Loops, AMissingArticleIsReportedAndEndsBothLoops) {
     Load();
     std::filesystem::remove("b.eku");

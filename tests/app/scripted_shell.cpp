@@ -8,6 +8,7 @@ namespace {
 
 void Perform(const Event& event) {
     ticks += event.ticks;
+    if (event.meanwhile) event.meanwhile();
     shell.waiting = event.key;
     shell.second_code = event.two_codes;
     if (!event.pointer) return;
@@ -29,6 +30,8 @@ void PresentFrame(const pixel_t* frame, int count) {
     ASSERT_EQ(count, _W * _H);
     if (!force_exit) std::copy_n(frame, count, shell.frames.emplace_back(_W, _H).data());
 }
+
+bool ShowsFramesAgain() { return shell.shows_frames_again; }
 
 bool AwaitKey() {
     if (shell.waiting != Key::kNone) return true;

@@ -18,6 +18,7 @@ struct Event {
     std::optional<Point> pointer{};
     bool click = false;
     bool two_codes = false; // as DOS sends the arrows and the function keys
+    void (*meanwhile)() = nullptr;
 };
 
 inline Event Wait(int count) { return {.ticks = count}; }
@@ -37,6 +38,7 @@ struct Shell {
     std::vector<Event> script; // after its last event the window goes
     Key waiting = Key::kNone;
     bool second_code = false; // of the key waiting
+    bool shows_frames_again = true;
 
     std::vector<Moment> moments; // one an event, and one for the window's going
     std::vector<Picture> frames;
