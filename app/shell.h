@@ -34,5 +34,6 @@ void DropKeyCode();
 // Lets the mouse, if there is one, work on the links of the page shown.
 void ServeLinks(std::span<const link_t> links);
 
-// Tells of a step of the start-up, if there is a console to tell it on.
+// Tells how the start-up goes, and that the music cannot start, if there is a console to tell it
+// on.
 void ReportProgress(const char* line);

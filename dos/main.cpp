@@ -75,7 +75,7 @@ int main(int argc, char** /*argv*/) {
         return start == SoundStart::kCancelled ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (!InitAll() || !SetBestVideoMode(_W, _H)) return EXIT_FAILURE;
-    if (!StartMusic()) FatalError("- Error loading module!");
+    if (!StartMusic()) return EXIT_FAILURE;
 
     MenuLoop();
     Outro();
