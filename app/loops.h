@@ -11,5 +11,5 @@ void MenuLoop();
 void ArticleViewer(int topic);
 
 // The closing fly-through, which begins on the screen in `page0`. The first key fades it out, and
-// the second ends it.
+// the second ends it; a key that comes as two codes counts as two.
 void Outro();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/config.h"
+#include "app/shell.h"
 #include "app/sound/glue.h"
 #include "app/sound/mixer.h"
 #include "qzlib/base/packfile.h"
@@ -42,7 +43,10 @@ bool StartMusic() {
         return true;
     }
     music_module = PlayModule(music_file.c_str());
-    if (!music_module) return false;
+    if (!music_module) {
+        ReportProgress("- Error loading module!\a\n");
+        return false;
+    }
     sfx_channel = music_module->channel_count;
     return true;
 }

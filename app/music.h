@@ -25,7 +25,7 @@ inline int sfx_channel;
 inline sfx_t sfx_article, sfx_page, sfx_back;
 
 // Loads `music_file` and plays it from its start, unless it plays already or no music is wanted.
-// False when it cannot be played.
+// False when it cannot be played, which the console is told.
 bool StartMusic();
 
 // Frees the module. Effects can still be played.

@@ -38,8 +38,11 @@ void Fly(float end) {
         PresentFrame(page0.data(), _W * _H);
 
         if (AwaitKey()) {
-            TakeKey();
-            if (fade_start) return;
+            if (fade_start) {
+                TakeKey(); // all of it, so that none is left for whoever reads the keyboard next
+                return;
+            }
+            DropKeyCode();
             fade_start = ticks;
         }
         AdvanceParticles(t);

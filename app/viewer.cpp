@@ -101,8 +101,8 @@ void ArticleViewer(int topic) {
         if (viewer.article != viewer.loaded_article && !LoadArticle(viewer)) return;
         if (viewer.eku.current_page != viewer.shown_page)
             ShowPage(viewer);
-        else
-            DrawScreenClock(page1.data()); // seen when the program shows the page again
+        else if (ShowsFramesAgain())
+            DrawScreenClock(page1.data());
         AwaitKey();
         ServeLinks(viewer.links);
         HandleKey(viewer, TakeKey());

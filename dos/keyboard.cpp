@@ -38,6 +38,10 @@ void AwaitConsoleKey() {
     if (getch() == 0) getch(); // an extended key comes as two bytes
 }
 
+void DropKeyCode() {
+    if (AwaitKey()) getch();
+}
+
 Key TakeKey() {
     if (!AwaitKey()) return Key::kNone;
     switch (getch()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/exception.h"
 #include "app/loops.h"
 #include "app/music.h"
 #include "app/screens.h"
@@ -23,9 +24,10 @@ namespace {
 bool InitAll() {
     std::printf("+ welcome to VoRN!\n+ stack free: %i\n", StackFree());
     if (!InitMemory()) return false;
-    if (!VesaDetect()) {
-        std::printf("- VESA 2.0 not supported\a\n");
-        return false;
+    switch (VesaDetect()) {
+    case VesaFound::kVersion2: break;
+    case VesaFound::kOlderOrNone: std::printf("- VESA 2.0 not supported\a\n"); return false;
+    case VesaFound::kNoDosMemory: VornException("- error allocating DOS memory!"); return false;
     }
     std::printf("+ VESA-engine initialized\n");
     if (!LoadMagazine()) return false;
@@ -41,6 +43,8 @@ void PresentFrame(const pixel_t* frame, int count) {
     WaitRetrace();
     ConvertToScreen(scr_ptr, frame, count);
 }
+
+bool ShowsFramesAgain() { return false; }
 
 void ServeLinks(std::span<const link_t> /*links*/) {}
 
@@ -71,7 +75,7 @@ int main(int argc, char** /*argv*/) {
         return start == SoundStart::kCancelled ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (!InitAll() || !SetBestVideoMode(_W, _H)) return EXIT_FAILURE;
-    if (!StartMusic()) FatalError("- Error loading module!");
+    if (!StartMusic()) return EXIT_FAILURE;
 
     MenuLoop();
     Outro();

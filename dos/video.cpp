@@ -113,16 +113,10 @@ bool SetVesaMode(int mode, const ModeInfo& info) {
     return true;
 }
 
-void SetModeX() {
-    SetMode(kMode13h);
-    UnchainTo240Rows();
-}
-
+// 320 x 240 is mode 13h with its rows and planes reprogrammed.
 bool SetVgaMode(int height) {
-    if (height == 240)
-        SetModeX();
-    else
-        SetMode(kMode13h);
+    if (!SetMode(kMode13h)) return false;
+    if (height == 240) UnchainTo240Rows();
     SetPalette332();
     SetScreenFormat(320, height, 8);
     scr_ptr = LinearToPointer(kVgaWindow);
@@ -146,15 +140,15 @@ void Convert32To8Banked(const pixel_t* frame, int count) {
 
 } // namespace
 
-bool VesaDetect() {
+VesaFound VesaDetect() {
     frame_buffer = 0; // the card found now may have its buffer elsewhere
     info_buffer = AllocateDosMemory(kBufferBytes / 16);
     mode_buffer = AllocateDosMemory(kBufferBytes / 16);
-    if (!info_buffer || !mode_buffer) return false;
+    if (!info_buffer || !mode_buffer) return VesaFound::kNoDosMemory;
     VesaGetInfo(&vesa);
-    if (!vesa.is_vesa) return false;
+    if (!vesa.is_vesa) return VesaFound::kOlderOrNone;
     std::printf("+ vesa-version: %X.%X\n", vesa.version >> 8, vesa.version & 0xFF);
-    return vesa.version >= 0x200;
+    return vesa.version >= 0x200 ? VesaFound::kVersion2 : VesaFound::kOlderOrNone;
 }
 
 bool SetVideoMode(int width, int height, int bpp) {

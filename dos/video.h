@@ -3,8 +3,11 @@
 
 #include "qzlib/base/common.h"
 
-// Prints the version that it finds. True for 2.0 or later, which SetVideoMode needs.
-bool VesaDetect();
+enum class VesaFound { kVersion2, kOlderOrNone, kNoDosMemory };
+
+// Prints the version that it finds. SetVideoMode needs 2.0 or later, and the memory below 1 MB in
+// which the BIOS answers.
+VesaFound VesaDetect();
 
 // Sets the card's first mode of that kind, and the screen format with it. 320 x 200 and 320 x 240
 // at 8 bits are the VGA's.

@@ -222,6 +222,8 @@ void PresentFrame(const pixel_t* frame, int count) {
     display.in_a_window ? BlitToWindow() : Flip();
 }
 
+bool ShowsFramesAgain() { return true; } // whenever the window is painted
+
 void FatalError(const char* text) {
     // A damaged article can hold thousands of mistakes, and the first few say enough.
     static int boxes_left = 3;

@@ -163,6 +163,8 @@ Key TakeKey() {
     }
 }
 
+void DropKeyCode() { lastkey = 0; }
+
 void ServeLinks(std::span<const link_t> links) {
     FollowPointer(links.data(), static_cast<int>(links.size()));
 }

@@ -147,6 +147,23 @@ TEST_F(Loops, AKeyOrTheWindowsGoingCutsTheCrossfadeShort) {
     EXPECT_EQ(shell.frames.size(), 3U);
 }
 
+// The clock on a page is kept up to date where the program might show the page again.
+TEST_F(Loops, AnIdlePageHasItsClockRedrawnOnlyForAProgramThatShowsItAgain) {
+    Load();
+    const Event wipe{.meanwhile = [] { std::ranges::fill(page1, 0); }};
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again);
+        shell = {};
+        shell.script = {Press(kEnter), kWholeFade, wipe, Wait(1), Press(kX)};
+        shell.shows_frames_again = again;
+        force_outro = false;
+        MenuLoop();
+        EXPECT_TRUE(shell.EndedOnCue());
+        EXPECT_EQ(page1[427 * _W + 611], again ? Grey(1) : 0);
+        EXPECT_EQ(page1[0], 0U);
+    }
+}
+
 TEST_F(Loops, AMissingArticleIsReportedAndEndsBothLoops) {
     Load();
     std::filesystem::remove("b.eku");
@@ -218,6 +235,12 @@ TEST_F(Loops, TheFlightFadesWithItsMusicAndEnds) {
          {kClear, kClear, kClear, 0, 2, 128, 254}},
         {"by a key", 100, {Wait(9), Press(kOther), Wait(50), Wait(78)}, {kClear, kClear, 0, 100}},
         {"by two keys", 100, {Press(kUp), Wait(5), Press(kUp)}, {kClear, 0, 10}},
+        // The arrow's first code starts the fade, and the second, which waits, ends it.
+        {"by the two codes of an arrow", 100, {Wait(9), PressInTwoCodes(kUp)}, {kClear, kClear, 0}},
+        {"by a key after a code",
+         100,
+         {Press(kOther), Wait(5), PressInTwoCodes(kUp)},
+         {kClear, 0, 10}},
         {"by a key in its own fade", 50, {Wait(5), Press(kOther)}, {kClear, 10}},
         {"with its tracks", 4, {Wait(19), Wait(1), Wait(0)}, {kClear, 38, 40}},
         {"at once without tracks", 0, {}, {}},
@@ -238,11 +261,13 @@ TEST_F(Loops, TheFlightFadesWithItsMusicAndEnds) {
             shell.script = script;
             Outro();
 
-            EXPECT_EQ(shell.EndedOnCue(), levels.size() == script.size());
+            EXPECT_EQ(shell.EndedOnCue(), how != std::string_view("with the window"));
             ASSERT_EQ(shell.frames.size(), levels.size());
             for (size_t i = 0; i < levels.size(); ++i) {
                 const pixel_t seen = shell.frames[i].at(_W / 2, _H / 2) & kChannelMask;
                 EXPECT_EQ(seen, SubBytes(Rgb(255, 120, 30), Grey(std::max(levels[i], 0)))) << i;
+                if (i == shell.moments.size())
+                    break; // after a key's second code, which is no event
                 const int volume = (255 - levels[i]) / 4; // a whole number
                 EXPECT_NEAR(64 * Peak(shell.moments[i].sound) / full_peak, volume, 0.3) << i;
             }

@@ -1,6 +1,7 @@
 #include "app/music.h"
 
 #include "app/config.h"
+#include "tests/3d/console.h"
 #include "tests/sound_host/sound_host.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(Music, StoppingAfterAFailedStartFreesNothingTwice) {
     ASSERT_TRUE(StartMusic());
     StopMusic();
     music_file = "beep.wav";
-    EXPECT_FALSE(StartMusic());
+    EXPECT_EQ(Printed([] { EXPECT_FALSE(StartMusic()); }), "- Error loading module!\a\n");
     EXPECT_TRUE(module_playing);
     StopMusic();
     StopMusic();

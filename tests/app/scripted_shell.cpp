@@ -8,7 +8,9 @@ namespace {
 
 void Perform(const Event& event) {
     ticks += event.ticks;
+    if (event.meanwhile) event.meanwhile();
     shell.waiting = event.key;
+    shell.second_code = event.two_codes;
     if (!event.pointer) return;
     cursor_x = event.pointer->x;
     cursor_y = event.pointer->y;
@@ -29,6 +31,8 @@ void PresentFrame(const pixel_t* frame, int count) {
     if (!force_exit) std::copy_n(frame, count, shell.frames.emplace_back(_W, _H).data());
 }
 
+bool ShowsFramesAgain() { return shell.shows_frames_again; }
+
 bool AwaitKey() {
     if (shell.waiting != Key::kNone) return true;
     const size_t next = shell.moments.size();
@@ -41,7 +45,17 @@ bool AwaitKey() {
     return shell.waiting != Key::kNone;
 }
 
-Key TakeKey() { return std::exchange(shell.waiting, Key::kNone); }
+Key TakeKey() {
+    shell.second_code = false;
+    return std::exchange(shell.waiting, Key::kNone);
+}
+
+// A scan code alone is no key that the loops know.
+void DropKeyCode() {
+    const bool second_code = shell.second_code;
+    TakeKey();
+    if (second_code) shell.waiting = Key::kOther;
+}
 
 void ServeLinks(std::span<const link_t> links) { FollowPointer(links.data(), links.size()); }
 

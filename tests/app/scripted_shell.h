@@ -17,10 +17,13 @@ struct Event {
     Key key = Key::kNone;
     std::optional<Point> pointer{};
     bool click = false;
+    bool two_codes = false; // as DOS sends the arrows and the function keys
+    void (*meanwhile)() = nullptr;
 };
 
 inline Event Wait(int count) { return {.ticks = count}; }
 inline Event Press(Key key) { return {.key = key}; }
+inline Event PressInTwoCodes(Key key) { return {.key = key, .two_codes = true}; }
 inline Event MoveTo(Point point) { return {.pointer = point}; }
 inline Event Click(Point point) { return {.pointer = point, .click = true}; }
 
@@ -34,6 +37,8 @@ struct Moment {
 struct Shell {
     std::vector<Event> script; // after its last event the window goes
     Key waiting = Key::kNone;
+    bool second_code = false; // of the key waiting
+    bool shows_frames_again = true;
 
     std::vector<Moment> moments; // one an event, and one for the window's going
     std::vector<Picture> frames;

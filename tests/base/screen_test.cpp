@@ -78,9 +78,12 @@ TEST(Screen, ModeXDealsPixelsOutToFourMaps) {
 
 } // namespace
 
+// Function 4F05h with BH 0 moves a window, BL says which: A, through which this card is written and
+// read, or B, which it lacks.
 bool VideoInterrupt(realregs_t* regs) {
     EXPECT_EQ(regs->eax, 0x4F05U);
-    card.Show(regs->edx * scr_gran * 1024);
+    EXPECT_LE(regs->ebx, 1U) << "neither window A nor B moved";
+    if (regs->ebx == 0) card.Show(regs->edx * scr_gran * 1024);
     return true;
 }
 

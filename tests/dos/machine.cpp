@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/runtime/dpmi.h"
+#include "dos/runtime/start.h"
 #include "qzlib/base/video_bios.h"
 
 Machine machine{Card{}};
@@ -85,7 +86,7 @@ uint16_t SetMode(int bx) {
     constexpr int kLinear = 0x4000, kNumber = 0x3FFF;
     const int number = bx & kNumber;
     const VesaMode* mode = FindMode(number);
-    const bool vga = number == 3 || number == 0x13;
+    const bool vga = number == 3 || (number == 0x13 && machine.card.sets_mode13h);
     if (!vga && (!mode || !mode->sets || ((bx & kLinear) && !mode->linear))) return kFailed;
 
     StoreWindow();
@@ -220,6 +221,28 @@ void VideoPortWord(uint16_t port, uint16_t value) {
     PortOut(port, value & 0xFF);
     PortOut(port + 1, value >> 8);
 }
+
+// Only the console's calls: 0Bh tells whether a code waits, 08h reads it.
+RealRegisters CallDos(uint16_t ax, uint16_t /*bx*/, uint16_t /*cx*/, uint16_t /*dx*/) {
+    RealRegisters registers;
+    registers.eax = ax;
+    std::deque<uint8_t>& typed = machine.typed;
+    switch (ax >> 8) {
+    case 0x0B: registers.eax |= typed.empty() ? 0 : 0xFF; break;
+    case 0x08:
+        if (typed.empty()) {
+            ADD_FAILURE() << "waiting for a key that does not come";
+            break;
+        }
+        registers.eax |= typed.front();
+        typed.pop_front();
+        break;
+    default: ADD_FAILURE() << "DOS function " << std::hex << (ax >> 8); break;
+    }
+    return registers;
+}
+
+bool BreakRequested() { return false; }
 
 bool VideoInterrupt(realregs_t* regs) {
     const uint32_t buffer = regs->es * 16 + (regs->edi & 0xFFFF);

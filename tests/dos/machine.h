@@ -1,8 +1,10 @@
-// A PC as vorndos's display code meets it through the runtime: the first megabyte, a VESA BIOS
-// with its list of modes, a frame buffer that the host maps, and the VGA's ports.
+// A PC as vorndos's display and keyboard code meet it through the runtime: the first megabyte, a
+// VESA BIOS with its list of modes, a frame buffer that the host maps, the VGA's ports, and DOS's
+// console.
 #pragma once
 
 #include <array>
+#include <deque>
 #include <ostream>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct Card {
     bool list_in_buffer = false; // or in the BIOS's own memory
     bool host_maps = true;
     bool dos_memory = true;
+    bool sets_mode13h = true; // through 4F02h
     // 3DAh shows the retrace in the first `retrace_reads` of every `retrace_period` reads.
     int retrace_period = 2, retrace_reads = 1;
 };
@@ -75,6 +78,7 @@ struct Machine {
     std::array<std::array<uint8_t, 3>, 256> dac{};
     std::array<int, 256> dac_writes{}; // of whole entries, since the last mode set
     int status_reads = 0;
+    std::deque<uint8_t> typed; // what the console has for the program to read, a code a call
 
     // Kept by the model.
     const VesaMode* mode = nullptr; // set, and banked

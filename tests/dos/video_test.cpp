@@ -31,9 +31,9 @@ void Install(Card card) {
 
 void Detect(Card card) {
     Install(std::move(card));
-    bool found = false;
+    VesaFound found{};
     Printed([&] { found = VesaDetect(); });
-    EXPECT_TRUE(found);
+    EXPECT_EQ(found, VesaFound::kVersion2);
 }
 
 bool SetQuietly(int width, int height, int bpp) {
@@ -64,18 +64,19 @@ TEST(Display, DetectionWantsVersionTwo) {
     const struct {
         Card card;
         std::string printed;
-        bool found;
+        VesaFound found;
     } cases[] = {
-        {{.version = 0x0102}, "+ vesa-version: 1.2\n", false},
-        {{.version = 0x0200}, "+ vesa-version: 2.0\n", true},
-        {{.version = 0x0300}, "+ vesa-version: 3.0\n", true},
-        {{.signature = nullptr}, "", false}, // a BIOS without the extensions
-        {{.dos_memory = false}, "", false},  // no memory below 1 MB for the BIOS to answer in
+        {{.version = 0x0102}, "+ vesa-version: 1.2\n", VesaFound::kOlderOrNone},
+        {{.version = 0x0200}, "+ vesa-version: 2.0\n", VesaFound::kVersion2},
+        {{.version = 0x0300}, "+ vesa-version: 3.0\n", VesaFound::kVersion2},
+        {{.signature = nullptr}, "", VesaFound::kOlderOrNone}, // a BIOS without the extensions
+        // No memory below 1 MB for the BIOS to answer in, which is no fault of the card's.
+        {{.dos_memory = false}, "", VesaFound::kNoDosMemory},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
         Install(c.card);
-        bool found = !c.found;
+        VesaFound found{};
         EXPECT_EQ(Printed([&] { found = VesaDetect(); }), c.printed);
         EXPECT_EQ(found, c.found);
     }
@@ -240,7 +241,7 @@ TEST(Display, EachDetectionMapsTheFrameBufferOnce) {
     const Mapping whole{kBase, 64 * 0x10000};
     EXPECT_THAT(machine.mappings, ElementsAre(whole));
 
-    Printed([] { EXPECT_TRUE(VesaDetect()); });
+    Printed([] { EXPECT_EQ(VesaDetect(), VesaFound::kVersion2); });
     ASSERT_TRUE(SetQuietly(640, 480, 16));
     EXPECT_THAT(machine.mappings, ElementsAre(whole, whole));
 }
@@ -318,6 +319,19 @@ TEST(Display, VgaModesProgramTheirRegistersAfterMode13h) {
         SetTextMode();
         SetTextMode();
         EXPECT_THAT(machine.mode_sets, ElementsAre(0x13, 3));
+    }
+}
+
+TEST(Display, AVgaModeThatWillNotSetIsNotTakenForSet) {
+    for (const int height : {200, 240}) {
+        SCOPED_TRACE(height);
+        Detect({.sets_mode13h = false});
+        SetScreenFormat(640, 480, 32);
+        EXPECT_FALSE(SetQuietly(320, height, 8));
+        EXPECT_THAT(machine.ports, ElementsAre()) << "registers of a mode that is not there";
+        EXPECT_EQ(std::tuple(scr_width, scr_height, scr_bpp), std::tuple(640, 480, 32));
+        SetTextMode(); // the text screen was never left
+        EXPECT_THAT(machine.mode_sets, ElementsAre(0x13));
     }
 }
 
