@@ -34,10 +34,6 @@ bool AwaitKey() {
     return waiting;
 }
 
-void AwaitConsoleKey() {
-    if (getch() == 0) getch(); // an extended key comes as two bytes
-}
-
 void DropKeyCode() {
     if (AwaitKey()) getch();
 }

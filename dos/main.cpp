@@ -54,6 +54,11 @@ void RevealConsole() {
     SetTextMode();
 }
 
+void AwaitConsoleKey() {
+    while (TakeKey() == Key::kNone) {
+    }
+}
+
 // No destructors run, for after a processor fault nothing can be trusted.
 void ExitWithError(const char* text, int exit_code) {
     RevealConsole();
