@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/shell.h"
 #include "app/sound/glue.h"
 #include "app/sound/host.h"
 #include "app/sound/kit.h"
@@ -24,3 +25,6 @@ void ExitWithError(const char* text, int exit_code) {
 module_t* PlayModule(const char* /*name*/) { return nullptr; }
 bool FreeModule(module_t* /*module*/) { return true; }
 void OpenSfxChannel() { OpenChannels(1); }
+
+// The music code tells the console when the music cannot start; a fuzz target has none.
+void ReportProgress(const char* /*line*/) {}
