@@ -3,8 +3,8 @@
 # Builds the fuzz targets, seeds them from the sample magazine and the tests' map, and runs all of
 # them at once for SECONDS each (600 unless given). Each target keeps its corpus in
 # build/fuzz/corpus/TARGET, and what it finds in build/fuzz/findings/TARGET: once its fault is
-# fixed, a finding goes to fuzz/cases/TARGET, which `make test` replays. Last, build/fuzz/coverage.txt tells
-# which lines of the loaders the corpus reached.
+# fixed, a finding goes to fuzz/cases/TARGET, which `make test` replays. Last,
+# build/fuzz/coverage.txt tells which lines of the loaders the corpus reached.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
