@@ -19,10 +19,7 @@ double TexCoord(const bsp_texinfo_t& info, int axis, vec3_t v) {
 
 } // namespace
 
-void GetVtx(vec3_t* out, int surfedge) {
-    const int e = surfedge > 0 ? surfedge : -surfedge;
-    *out = bsp.vtx[bsp.edge[e].v[surfedge > 0 ? 0 : 1]];
-}
+void GetVtx(vec3_t* out, int surfedge) { *out = bsp.vtx[SurfedgeVertex(surfedge)]; }
 
 bool CalcTexAlign(int face, int mip) {
     bsp_face_t& record = bsp.face[face];
