@@ -1,7 +1,5 @@
 // The keys, through DOS's console calls.
 
-#include <cstdlib>
-
 #include "app/shell.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/runtime/start.h"

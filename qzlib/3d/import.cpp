@@ -161,25 +161,22 @@ bool ReadMesh(import_t* in, mesh_t* mesh, float scale) {
     return true;
 }
 
-bool Fail(const char* line) {
-    std::fputs(line, stdout);
-    return false;
-}
-
 bool ImportObjects(import_t* in, re3v_t* scene, float scale) {
     while (FindText(in, "Named object:")) {
         if (scene->object_count == kMaxImportedObjects)
-            return Fail(Format("- too many objects! (over %i)\n", kMaxImportedObjects).c_str());
+            return PrintFailure(
+                Format("- too many objects! (over %i)\n", kMaxImportedObjects).c_str());
         Block<mesh_t> mesh(1);
-        if (!mesh) return Fail("- out of mem!\n");
+        if (!mesh) return PrintFailure("- out of mem!\n");
         // Like a camera or a light, a mesh that finds no memory leaves its place to the next.
         if (!ImportAsciiObject(in, mesh.data(), scale)) continue;
 
         std::printf("+ Object %i loaded.\n", scene->object_count);
         if (mesh[0].vertex_count > kMaxMeshVertices)
-            return Fail(Format("- too many vertexes! (over %i)\n", kMaxMeshVertices).c_str());
+            return PrintFailure(
+                Format("- too many vertexes! (over %i)\n", kMaxMeshVertices).c_str());
         if (!AppendObject(scene, mesh.data(), Kind::kModel))
-            return Fail("- out of mem! [re3v->objekt]\n");
+            return PrintFailure("- out of mem! [re3v->objekt]\n");
         mesh.Release();
     }
     return true;
@@ -189,7 +186,7 @@ bool ImportObjects(import_t* in, re3v_t* scene, float scale) {
 
 bool ImportAsciiScene(re3v_t* scene, const char* name, float scale) {
     File file(name);
-    if (!file) return Fail(Format("- file '%.900s' not found!\n", name).c_str());
+    if (!file) return PrintFailure(Format("- file '%.900s' not found!\n", name).c_str());
     const Bytes text = file.Contents();
     import_t in{{reinterpret_cast<const char*>(text.data()), text.size()}};
 
@@ -197,7 +194,8 @@ bool ImportAsciiScene(re3v_t* scene, const char* name, float scale) {
     scene->magic = kSceneMagic;
     scene->version = kSceneVersion;
     InitSceneHeader(scene);
-    if (text.data() ? ImportObjects(&in, scene, scale) : Fail("- out of mem!\n")) return true;
+    if (text.data() ? ImportObjects(&in, scene, scale) : PrintFailure("- out of mem!\n"))
+        return true;
     FreeScene(scene);
     return false;
 }

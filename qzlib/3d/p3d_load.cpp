@@ -2,6 +2,7 @@
 #include "qzlib/3d/p3d.h"
 #include "qzlib/3d/particles.h"
 #include "qzlib/3d/textures.h"
+#include "qzlib/base/console.h"
 #include "qzlib/base/packfile.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr const char* kOutOfMemory = "- out of mem!\n";
 constexpr const char* kTruncated = "- p3d-file truncated!\n";
 constexpr const char* kBadCount = "- bad count in p3d-file!\n";
 constexpr const char* kBadIndex = "- bad index in p3d-file!\n";
-
-bool Fail(const char* line) {
-    std::fputs(line, stdout);
-    return false;
-}
 
 constexpr const char* NoRecordLine(Kind kind) {
     if (kind == Kind::kModel) return "- data null!\n";
@@ -71,19 +67,19 @@ public:
 
     bool Load() {
         scene_.magic = in_.Chars(4);
-        if (scene_.magic.view() != kSceneMagic) return Fail("- no P3D-File!\n");
+        if (scene_.magic.view() != kSceneMagic) return PrintFailure("- no P3D-File!\n");
         scene_.version = in_.U32();
         if (scene_.version != kSceneVersion && !MeshesOnly())
-            return Fail("- p3d-version not supported!\n");
+            return PrintFailure("- p3d-version not supported!\n");
         count_ = in_.I32();
         scene_.marker = in_.U32();
         std::ranges::copy(in_.Take(std::ssize(scene_.reserved)), scene_.reserved.begin());
         if (MeshesOnly() || scene_.marker != kSceneMarker) InitSceneHeader(&scene_);
-        if (!in_.ok()) return Fail(kTruncated);
-        if (count_ < 0 || count_ > kMaxObjects) return Fail(kBadCount);
+        if (!in_.ok()) return PrintFailure(kTruncated);
+        if (count_ < 0 || count_ > kMaxObjects) return PrintFailure(kBadCount);
 
         while (scene_.object_count < count_) {
-            if (!AppendObject(&scene_, nullptr, Kind::kModel)) return Fail(kOutOfMemory);
+            if (!AppendObject(&scene_, nullptr, Kind::kModel)) return PrintFailure(kOutOfMemory);
             object_t& object = scene_.All().back();
             if (!(MeshesOnly() ? ReadRecord<mesh_t>(object) : ReadObject(object))) return false;
         }
@@ -94,7 +90,7 @@ public:
 private:
     bool MeshesOnly() const { return scene_.version == kMeshesOnlyVersion; }
     bool IsObject(int index) const { return index >= 0 && index < count_; }
-    bool Complete() const { return in_.ok() || Fail(kTruncated); }
+    bool Complete() const { return in_.ok() || PrintFailure(kTruncated); }
     vec3_t Vector() { return {in_.F32(), in_.F32(), in_.F32()}; }
 
     bool ReadObject(object_t& object) {
@@ -107,19 +103,19 @@ private:
         // Without the mark in its upper half, the link and the count mean nothing.
         if (link >> 16 == kNoParent >> 16) {
             object.parent_link = link;
-            if (object.HasParent() && !IsObject(object.Parent())) return Fail(kBadIndex);
+            if (object.HasParent() && !IsObject(object.Parent())) return PrintFailure(kBadIndex);
             if (key_count != 0 && !ReadKeys(object, key_count)) return false;
         }
         bool read = false;
         const bool known = WithRecordType(kind, [&]<class Record>(std::type_identity<Record>) {
             read = ReadRecord<Record>(object);
         });
-        return known ? read : Fail("- unknown object!\n");
+        return known ? read : PrintFailure("- unknown object!\n");
     }
 
     bool ReadKeys(object_t& object, int count) {
-        if (!in_.Holds(count, 7 * sizeof(float))) return Fail(kBadCount);
-        if (!AllocKeys(&object, count)) return Fail(kOutOfMemory);
+        if (!in_.Holds(count, 7 * sizeof(float))) return PrintFailure(kBadCount);
+        if (!AllocKeys(&object, count)) return PrintFailure(kOutOfMemory);
         for (const Block<float>& values : object.keys->values)
             in_.Floats(values);
         in_.Floats(object.keys->durations);
@@ -131,7 +127,8 @@ private:
         auto* record = NewRecord<Record>();
         object.kind = Record::kKind;
         object.record = record;
-        if (!record) return Fail(MeshesOnly() ? "- data is NULL!\n" : NoRecordLine(Record::kKind));
+        if (!record)
+            return PrintFailure(MeshesOnly() ? "- data is NULL!\n" : NoRecordLine(Record::kKind));
         return Read(*record) && Complete();
     }
 
@@ -139,17 +136,18 @@ private:
         mesh.vertex_count = in_.I32();
         mesh.face_count = in_.I32();
         if (mesh.vertex_count > kMaxMeshVertices)
-            return Fail(Format("- too many vertexes! (over %i)\n", kMaxMeshVertices).c_str());
-        if (mesh.vertex_count < 0 || mesh.face_count < 0) return Fail(kBadCount);
+            return PrintFailure(
+                Format("- too many vertexes! (over %i)\n", kMaxMeshVertices).c_str());
+        if (mesh.vertex_count < 0 || mesh.face_count < 0) return PrintFailure(kBadCount);
         const int64_t bytes =
             12 * mesh.vertex_count + int64_t{MeshesOnly() ? 46 : 70} * mesh.face_count;
-        if (!in_.Holds(bytes, 1)) return Fail(kTruncated);
-        if (!AllocMesh(&mesh)) return Fail(MeshesOnly() ? kOutOfMemory : "- mem-probs!\n");
+        if (!in_.Holds(bytes, 1)) return PrintFailure(kTruncated);
+        if (!AllocMesh(&mesh)) return PrintFailure(MeshesOnly() ? kOutOfMemory : "- mem-probs!\n");
 
         for (vec3_t& vertex : mesh.vertices)
             vertex = Vector();
         for (face_t& face : mesh.faces)
-            if (!ReadFace(face, mesh.vertex_count)) return Fail(kBadIndex);
+            if (!ReadFace(face, mesh.vertex_count)) return PrintFailure(kBadIndex);
         if (MeshesOnly()) SpreadFirstName(mesh);
 
         TextureBinder first(LoadTexture);
@@ -187,10 +185,10 @@ private:
         const int count = in_.I32();
         emitter.position = Vector();
         emitter.vector = Vector();
-        if (count < 0 || count > particles_left_) return Fail(kBadCount);
+        if (count < 0 || count > particles_left_) return PrintFailure(kBadCount);
         particles_left_ -= count;
         emitter.particles = Block<particle_t>(count);
-        if (!emitter.particles) return Fail("- problems with part[dat] (mem)!\n");
+        if (!emitter.particles) return PrintFailure("- problems with part[dat] (mem)!\n");
         InitParticles(&emitter);
         return true;
     }
@@ -203,12 +201,12 @@ private:
         for (uint8_t& byte : shadow.parameters)
             byte = in_.U8();
         shadow.target = in_.I32();
-        return IsObject(shadow.target) || Fail(kBadIndex);
+        return IsObject(shadow.target) || PrintFailure(kBadIndex);
     }
 
     bool Read(shadowlink_t& link) {
         link = {in_.I32(), in_.I32()};
-        return (IsObject(link.target) && IsObject(link.shadow)) || Fail(kBadIndex);
+        return (IsObject(link.target) && IsObject(link.shadow)) || PrintFailure(kBadIndex);
     }
 
     bool Read(bump_t& bump) {
@@ -216,15 +214,16 @@ private:
         if (!Complete()) return false;
         const bool earlier = bump.target >= 0 && bump.target < scene_.object_count;
         const mesh_t* mesh = earlier ? scene_.objects[bump.target].As<mesh_t>() : nullptr;
-        if (!mesh || mesh->face_count == 0) return Fail("- bump target is no earlier mesh!\n");
+        if (!mesh || mesh->face_count == 0)
+            return PrintFailure("- bump target is no earlier mesh!\n");
 
         const face_t& face = mesh->faces[0];
         const texture_t& heights = textures[face.second_texture];
         if (textures[face.texture].size() < heights.size())
-            return Fail("- bump texture too small!\n");
+            return PrintFailure("- bump texture too small!\n");
         bump.width = heights.width;
         bump.height = heights.height;
-        return InitBump(&bump, face.second_texture) || Fail("- no room for bump maps!\n");
+        return InitBump(&bump, face.second_texture) || PrintFailure("- no room for bump maps!\n");
     }
 
     bool Read(zshadow_t& zshadow) {
@@ -237,12 +236,12 @@ private:
     bool CheckLinks(const object_t& object) const {
         const auto* link = object.As<shadowlink_t>();
         if (link && !scene_.objects[link->shadow].As<shadow_t>())
-            return Fail("- link to no shadow!\n");
+            return PrintFailure("- link to no shadow!\n");
 
         const object_t* ancestor = &object;
         for (int steps = 0; steps < count_ && ancestor->HasParent(); ++steps)
             ancestor = &scene_.objects[ancestor->Parent()];
-        return !ancestor->HasParent() || Fail("- parents form a cycle!\n");
+        return !ancestor->HasParent() || PrintFailure("- parents form a cycle!\n");
     }
 
     Reader in_;
@@ -255,7 +254,7 @@ private:
 
 bool LoadScene(re3v_t* scene, const char* name) {
     File file(name);
-    if (!file) return Fail("- file not found!\n");
+    if (!file) return PrintFailure("- file not found!\n");
     *scene = {};
     const int slots_before = n_textures;
     if (Loader(file.Contents(), scene).Load()) return true;

@@ -18,3 +18,9 @@ void AwaitConsoleKey();
     std::fputs(line, stdout);
     std::exit(1);
 }
+
+// Prints the line of a failure and gives false, for the loaders that report that way.
+inline bool PrintFailure(const char* line) {
+    std::fputs(line, stdout);
+    return false;
+}

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "qzlib/base/text.h"
 #include "qzlib/bsp/map.h"
@@ -17,12 +18,40 @@ double TexCoord(const bsp_texinfo_t& info, int axis, vec3_t v) {
     return double{a.x} * v.x + double{a.y} * v.y + double{a.z} * v.z + info.offsets[axis];
 }
 
+// The range of s and t over a face's vertices, in texels of the level that `scale` divides by.
+struct extents_t {
+    double s_low = 100000, s_high = -100000, t_low = 100000, t_high = -100000;
+};
+
+// None after a report, when a surfedge of the face or a coordinate is out of range.
+std::optional<extents_t> FaceExtents(int face, const bsp_texinfo_t& info, float scale) {
+    const bsp_face_t& record = bsp.face[face];
+    extents_t e;
+    for (int i = 0; i < record.edge_count; ++i) {
+        const int surfedge = record.first_surfedge + i;
+        if (surfedge < 0 || surfedge >= Count(bsp.surfedge)) {
+            BspException(Format<128>("surfedge out of range in CalcTexAlign! (=%i+%i). face %i/%i",
+                                     record.first_surfedge, i, face, Count(bsp.face))
+                             .c_str());
+            return std::nullopt;
+        }
+        vec3_t v;
+        GetVtx(&v, bsp.surfedge[surfedge]);
+        const double s = TexCoord(info, 0, v) / scale, t = TexCoord(info, 1, v) / scale;
+        e.s_low = std::fmin(e.s_low, s), e.s_high = std::fmax(e.s_high, s);
+        e.t_low = std::fmin(e.t_low, t), e.t_high = std::fmax(e.t_high, t);
+    }
+    if (!(std::fabs(e.s_low) < kMaxCoordinate && std::fabs(e.s_high) < kMaxCoordinate &&
+          std::fabs(e.t_low) < kMaxCoordinate && std::fabs(e.t_high) < kMaxCoordinate)) {
+        BspException("Error in BSP-File! (faces)");
+        return std::nullopt;
+    }
+    return e;
+}
+
 } // namespace
 
-void GetVtx(vec3_t* out, int surfedge) {
-    const int e = surfedge > 0 ? surfedge : -surfedge;
-    *out = bsp.vtx[bsp.edge[e].v[surfedge > 0 ? 0 : 1]];
-}
+void GetVtx(vec3_t* out, int surfedge) { *out = bsp.vtx[SurfedgeVertex(surfedge)]; }
 
 bool CalcTexAlign(int face, int mip) {
     bsp_face_t& record = bsp.face[face];
@@ -31,33 +60,15 @@ bool CalcTexAlign(int face, int mip) {
     const bsp_texinfo_t& info = bsp.texinfo[record.texinfo];
     const float scale = static_cast<float>(1 << mip);
 
-    double s_low = 100000, s_high = -100000, t_low = 100000, t_high = -100000;
-    for (int i = 0; i < record.edge_count; ++i) {
-        const int surfedge = record.first_surfedge + i;
-        if (surfedge < 0 || surfedge >= Count(bsp.surfedge)) {
-            BspException(Format<128>("surfedge out of range in CalcTexAlign! (=%i+%i). face %i/%i",
-                                     record.first_surfedge, i, face, Count(bsp.face))
-                             .c_str());
-            return false;
-        }
-        vec3_t v;
-        GetVtx(&v, bsp.surfedge[surfedge]);
-        const double s = TexCoord(info, 0, v) / scale, t = TexCoord(info, 1, v) / scale;
-        s_low = std::fmin(s_low, s), s_high = std::fmax(s_high, s);
-        t_low = std::fmin(t_low, t), t_high = std::fmax(t_high, t);
-    }
-    if (!(std::fabs(s_low) < kMaxCoordinate && std::fabs(s_high) < kMaxCoordinate &&
-          std::fabs(t_low) < kMaxCoordinate && std::fabs(t_high) < kMaxCoordinate)) {
-        BspException("Error in BSP-File! (faces)");
-        return false;
-    }
+    const std::optional<extents_t> extents = FaceExtents(face, info, scale);
+    if (!extents) return false;
 
     const int cell = CellOf(mip);
     texalign_t& align = bsp.tex_align[face * kMipLevels + mip];
-    align.smin = static_cast<int>(std::floor(s_low / cell)) * cell;
-    align.smax = static_cast<int>(std::ceil(s_high / cell)) * cell;
-    align.tmin = static_cast<int>(std::floor(t_low / cell)) * cell;
-    align.tmax = static_cast<int>(std::ceil(t_high / cell)) * cell;
+    align.smin = static_cast<int>(std::floor(extents->s_low / cell)) * cell;
+    align.smax = static_cast<int>(std::ceil(extents->s_high / cell)) * cell;
+    align.tmin = static_cast<int>(std::floor(extents->t_low / cell)) * cell;
+    align.tmax = static_cast<int>(std::ceil(extents->t_high / cell)) * cell;
 
     // The columns of the inverse of the matrix with rows S, T and N.
     const vec3_t n = plane.normal;

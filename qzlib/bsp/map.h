@@ -152,6 +152,11 @@ int Count(const Block<T>& table) {
     return static_cast<int>(table.size());
 }
 
+// The number of the vertex a surfedge starts from (see bsp_t::surfedge). The edge is not checked.
+inline int SurfedgeVertex(int surfedge) {
+    return bsp.edge[surfedge > 0 ? surfedge : -surfedge].v[surfedge > 0 ? 0 : 1];
+}
+
 // 1 on success, 2 when the file cannot be opened, 4 when it is not version 29, 0 on any other
 // failure, after which nothing of the map is kept. Prints the reason of a failure on standard
 // output, or reports a damaged file through BspException. Replaces a map that was loaded.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "qzlib/base/console.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/text.h"
 #include "qzlib/bsp/brightmap.h"
@@ -97,21 +98,12 @@ bool LoadTable(Bytes file, int lump, Block<T>* table, T (*read)(Reader&), const 
     const std::optional<Bytes> bytes = LoadLump(file, lump, &count);
     Block<T> records(count);
     if (bytes && !records && count > 0) BspException("Error loading BSP! Out of mem.");
-    if (!bytes || (!records && count > 0)) {
-        std::fputs(line, stdout);
-        return false;
-    }
+    if (!bytes || (!records && count > 0)) return PrintFailure(line);
     Reader in(*bytes);
     for (T& record : records)
         record = read(in);
     *table = std::move(records);
     return true;
-}
-
-// Prints the line of a failed load step.
-bool Fail(const char* line) {
-    std::fputs(line, stdout);
-    return false;
 }
 
 bool Damaged(const char* what) {
@@ -216,7 +208,7 @@ bool LightFits(int face) {
 template <class T>
 bool Allocate(Block<T>* table, int64_t count, const T& value, const char* line) {
     *table = Block<T>(count, value);
-    return *table || count == 0 || Fail(line);
+    return *table || count == 0 || PrintFailure(line);
 }
 
 // A buffer for the bytes of a lump.
@@ -224,7 +216,7 @@ bool AllocateLump(Block<uint8_t>* buffer, int count, const char* line) {
     *buffer = Block<uint8_t>(count);
     if (*buffer || count == 0) return true;
     BspException("Error loading BSP! Out of mem.");
-    return Fail(line);
+    return PrintFailure(line);
 }
 
 // The lighting lump, inverted, with its spare bytes.
@@ -264,7 +256,7 @@ bool AllocatePerMip(Block<T>* table, const char* line) {
     const int64_t count = int64_t{kMipLevels} * Count(bsp.face);
     *table = Block<T>(count);
     if (*table || count == 0) return true;
-    std::fputs(line, stdout);
+    PrintFailure(line);
     std::printf("tex_nr = %i\n", static_cast<int>(count));
     return false;
 }
@@ -290,7 +282,7 @@ bool ReadTables(Bytes bytes) {
         !LoadTable(bytes, kTexinfoLump, &bsp.texinfo, ReadTexinfo, "texinfo\n") ||
         !LoadTable(bytes, kModelsLump, &bsp.model, ReadModel, "model\n"))
         return false;
-    if (!LoadLump(bytes, kClipnodesLump, &clipnodes)) return Fail("clipnode\n");
+    if (!LoadLump(bytes, kClipnodesLump, &clipnodes)) return PrintFailure("clipnode\n");
     const std::optional<Bytes> vislist = LoadLump(bytes, kVisibilityLump, &visibility);
     if (!vislist || !AllocateLump(&bsp.vislist, visibility, "vislist\n")) return false;
     std::copy(vislist->begin(), vislist->end(), bsp.vislist.begin());
@@ -327,27 +319,27 @@ bool PrepareFaces() {
             if (!CalcTexAlign(f, mip)) return false;
     for (int f = 0; f < Count(bsp.face); ++f)
         if (!LightFits(f)) return Damaged("lighting");
-    return CalcUV() || Fail("\ncalc uv");
+    return CalcUV() || PrintFailure("\ncalc uv");
 }
 
 int Load(const char* name) {
-    if (!InitCache(&block_cache, kBlockCacheBytes)) return Fail("heap mem error!\n");
-    if (!InitPmem(kPmemBytes)) return Fail("perm mem error!\n");
+    if (!InitCache(&block_cache, kBlockCacheBytes)) return PrintFailure("heap mem error!\n");
+    if (!InitPmem(kPmemBytes)) return PrintFailure("perm mem error!\n");
     File file(name);
     if (!file) {
-        Fail("File not found!\n\a");
+        PrintFailure("File not found!\n\a");
         return 2;
     }
-    if (!CreateBrightmap("palette.lmp")) return Fail("Error generating brightmap!");
+    if (!CreateBrightmap("palette.lmp")) return PrintFailure("Error generating brightmap!");
 
     const Bytes bytes = file.Contents();
     if (Reader(bytes).I32() != kVersion) {
-        Fail("Wrong file-version! Only 0x1D supported!\n");
+        PrintFailure("Wrong file-version! Only 0x1D supported!\n");
         return 4;
     }
     if (!ReadTables(bytes) || !CheckTables() || !AllocateRunTimeState()) return 0;
     PointFacesAtTheirLight();
-    if (!LoadTextures(name)) return Fail("Texture-load error!\n");
+    if (!LoadTextures(name)) return PrintFailure("Texture-load error!\n");
     file.Close();
     if (!PrepareFaces()) return 0;
     bsp.framecount = 0;

@@ -177,8 +177,7 @@ void FirstVtx(vec3_t* out, int surfedge) {
         *out = {};
         return;
     }
-    const bsp_edge_t& edge = bsp.edge[surfedge > 0 ? surfedge : -surfedge];
-    const int vertex = edge.v[surfedge > 0 ? 0 : 1];
+    const int vertex = SurfedgeVertex(surfedge);
     if (bsp.vtx_is_rotated[vertex] != bsp.framecount) {
         TransformPoint(&bsp.rotated_vtx[vertex], &bsp.vtx[vertex]);
         bsp.vtx_is_rotated[vertex] = bsp.framecount;

@@ -94,6 +94,20 @@ bool Refuse(const char* text) {
     return false;
 }
 
+// Pads a filled w x h surface out to its block of width x height, rows -1 .. last: each row repeats
+// its first pixel to the right, row -1 is row 0, and every row from h on repeats the nearer edge
+// row.
+void PadAcrossTheWrap(pixel_t* pixels, int w, int h, int width, int height, int last) {
+    const auto row = [&](int r) { return pixels + r * width; };
+    for (int y = 0; y < h; ++y)
+        std::fill(row(y) + w, row(y) + width, row(y)[0]);
+    std::copy_n(row(0), width, row(-1));
+    // Row r lies r - (h - 1) rows below the face's last and, across the wrap, height - r above its
+    // first. Row h of a face whose height is a power of two lies beyond the wrap.
+    for (int r = h; r <= last; ++r)
+        std::copy_n(row(r >= height || r - (h - 1) <= height - r ? h - 1 : 0), width, row(r));
+}
+
 } // namespace
 
 int TexSizePow2(int n) {
@@ -144,7 +158,6 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
     uint8_t* const block = CacheAlloc(&block_cache, length, entry);
     if (!block) return Refuse("Ouf of mem! (RenderTexture)");
     pixel_t* const pixels = reinterpret_cast<pixel_t*>(block) + width;
-    const auto row = [&](int r) { return pixels + r * width; };
 
     surface_fill = {.target = pixels,
                     .stride = width,
@@ -161,14 +174,7 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
         kLitFills[mip]();
     else
         FillSurfaceFlat();
-
-    for (int y = 0; y < h; ++y)
-        std::fill(row(y) + w, row(y) + width, row(y)[0]);
-    std::copy_n(row(0), width, row(-1));
-    // Row r lies r - (h - 1) rows below the face's last and, across the wrap, height - r above its
-    // first. Row h of a face whose height is a power of two lies beyond the wrap.
-    for (int r = h; r <= last; ++r)
-        std::copy_n(row(r >= height || r - (h - 1) <= height - r ? h - 1 : 0), width, row(r));
+    PadAcrossTheWrap(pixels, w, h, width, height, last);
 
     entry->width = width;
     entry->height = height;

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cstdio>
 
+#include "qzlib/base/console.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/bsp/map.h"
 #include "qzlib/bsp/report.h"
@@ -75,10 +75,7 @@ void CopyLevels(Bytes file, int count) {
 bool LoadTextures(const char* name) {
     File file(name);
     const Bytes bytes = file.Contents();
-    if (!file) {
-        std::fputs("Error opening file!\n", stdout);
-        return false;
-    }
+    if (!file) return PrintFailure("Error opening file!\n");
     int length = 0;
     const std::optional<Bytes> lump = LoadLump(bytes, kTexturesLump, &length);
     if (!lump) return false;
@@ -86,10 +83,7 @@ bool LoadTextures(const char* name) {
 
     Reader in(*lump);
     const int count = in.I32();
-    if (count > kMaxTextures) {
-        std::fputs("Too many textures!\n", stdout);
-        return false;
-    }
+    if (count > kMaxTextures) return PrintFailure("Too many textures!\n");
     const int64_t total =
         in.Holds(count, 4)
             ? FindLevels(in, count, *lump, static_cast<int>(lump->data() - bytes.data()))
@@ -99,10 +93,7 @@ bool LoadTextures(const char* name) {
         return false;
     }
     bsp.texture_memory = Block<uint8_t>(total);
-    if (!bsp.texture_memory && total > 0) {
-        std::fputs("tex-mem error!\n", stdout);
-        return false;
-    }
+    if (!bsp.texture_memory && total > 0) return PrintFailure("tex-mem error!\n");
     CopyLevels(bytes, count);
     return true;
 }

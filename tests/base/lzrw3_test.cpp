@@ -1,5 +1,7 @@
 #include "qzlib/base/lzrw3.h"
 
+#include <random>
+
 #include "qzlib/base/block.h"
 #include "tests/support/support.h"
 

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "qzlib/base/bmp.h"
 #include "qzlib/base/jpeg.h"
 #include "tests/support/support.h"

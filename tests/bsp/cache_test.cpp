@@ -1,6 +1,7 @@
 #include "qzlib/bsp/cache.h"
 
 #include <deque>
+#include <random>
 
 #include "tests/bsp/cache_check.h"
 #include "tests/support/support.h"

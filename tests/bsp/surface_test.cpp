@@ -1,6 +1,7 @@
 #include "qzlib/bsp/surface.h"
 
 #include <cstring>
+#include <random>
 
 #include "qzlib/bsp/brightmap.h"
 #include "qzlib/bsp/map.h"

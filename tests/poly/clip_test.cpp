@@ -1,3 +1,5 @@
+#include <random>
+
 #include "qzlib/poly/clip_edge.h"
 #include "qzlib/poly/clip_near.h"
 #include "tests/support/canvas.h"

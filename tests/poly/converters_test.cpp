@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <random>
 
 #include "qzlib/base/scoped.h"
 #include "qzlib/base/text.h"

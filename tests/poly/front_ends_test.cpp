@@ -1,6 +1,7 @@
 #include "qzlib/poly/front_ends.h"
 
 #include <functional>
+#include <random>
 
 #include "qzlib/base/scoped.h"
 #include "qzlib/poly/bsp_face.h"

@@ -1,5 +1,7 @@
 #include "tests/support/support.h"
 
+#include <random>
+
 #include <png.h>
 
 #include "app/shell.h"

@@ -1,7 +1,7 @@
 // What all the tests share: a folder of their own, the program's reports, pictures to look at.
 #pragma once
 
-#include <random>
+#include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
