@@ -28,13 +28,13 @@ bool ClipAxis(int& a0, int& b0, int& a1, int& b1, int low, int high) {
     return true;
 }
 
+} // namespace
+
 void GlowEdge(vec3_t from, vec3_t to) {
     const xy_vtx a = Project(from);
     const xy_vtx b = Project(to);
     GlowLine(Truncate(a.x), Truncate(a.y), Truncate(b.x), Truncate(b.y));
 }
-
-} // namespace
 
 void RenderPolyWire(pixel_t* frame, int count, const vec3_t* xyz) {
     span_params.target = frame;

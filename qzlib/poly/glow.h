@@ -14,6 +14,9 @@ inline const int16_t* glow_stencil = nullptr;
 // The edges of a camera-space face that is turned to the viewer and wholly before the near plane.
 void RenderPolyWire(pixel_t* frame, int count, const vec3_t* xyz);
 
+// The glow line between two camera-space points before the near plane, its ends cut towards zero.
+void GlowEdge(vec3_t from, vec3_t to);
+
 // A segment in the current matrix's object space.
 void GlowSegment3D(pixel_t* frame, const vec3_t* a, const vec3_t* b);
 
