@@ -75,7 +75,3 @@ void GlowPoint(int x, int y, int intensity) {
     for (const int offset : {-1, 1, -width, width})
         add(offset, intensity / 4);
 }
-
-void AddSaturate(pixel_t* pixel, int amount) {
-    *pixel = AddBytes(*pixel, Grey(amount)) & kChannelMask;
-}

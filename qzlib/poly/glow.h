@@ -27,8 +27,15 @@ void GlowLine(int x0, int y0, int x1, int y1, float unused0 = 0, float unused1 =
 // the four next to it.
 void GlowPoint(int x, int y, int intensity);
 
-// Each channel: min(255, channel + amount). Clears the top byte.
-void AddSaturate(pixel_t* pixel, int amount);
+// Each channel: min(255, channel + its amount). Clears the top byte.
+inline void AddColourSaturate(pixel_t* pixel, int r, int g, int b) {
+    *pixel = AddBytes(*pixel, Rgb(r, g, b)) & kChannelMask;
+}
+
+// The same with one amount for all three.
+inline void AddSaturate(pixel_t* pixel, int amount) {
+    AddColourSaturate(pixel, amount, amount, amount);
+}
 
 inline void SwapInts(int32_t* a, int32_t* b) { std::swap(*a, *b); }
 inline void SwapFloats(float* a, float* b) { std::swap(*a, *b); }
