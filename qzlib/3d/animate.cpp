@@ -18,11 +18,7 @@ void HandToMap(const sun_t& sun) {
 
 void SetupObjectTrack(object_t* object) {
     if (object->key_count == 0) return;
-    const keys_t& keys = *object->keys;
-    SumDurations(object->key_count, keys.times.data(), keys.durations.data());
-    for (size_t c = 0; c < keys.values.size(); ++c)
-        SplineSetup(object->key_count, keys.tables[c].data(), keys.times.data(),
-                    keys.values[c].data());
+    SetupSplineTrack(object->key_count, *object->keys);
 }
 
 void SetupTracks(re3v_t* scene, float* end) {
@@ -36,9 +32,8 @@ void SetupTracks(re3v_t* scene, float* end) {
 
 placement_t EvalObjectChannels(const object_t* object, float t) {
     if (object->key_count == 0) return {};
-    const auto channel = [&, &keys = *object->keys](int c) {
-        return SplineEval(object->key_count, keys.tables[c].data(), keys.times.data(),
-                          keys.values[c].data(), t);
+    const auto channel = [&](int c) {
+        return SplineTrackAt(object->key_count, *object->keys, c, t);
     };
     return {{channel(0), channel(1), channel(2)}, {channel(3), channel(4), channel(5)}};
 }

@@ -8,8 +8,7 @@ namespace {
 float Spread(float component, int side) { return (component + 1) * static_cast<float>(side >> 1); }
 
 uint32_t SecondMapMode(uint32_t flags, const texture_t& map) {
-    const bool subtracted =
-        (flags & face::kSubMap8) || ((flags & face::kSubMap32) && !(flags & face::kAddMap32));
+    const bool subtracted = face::SubtractsMap(flags);
     if (map.pixels()) return subtracted ? face::kSubMap32 : face::kAddMap32;
     return subtracted ? face::kSubMap8 : 0;
 }

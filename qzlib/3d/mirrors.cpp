@@ -69,9 +69,7 @@ void GlowKeptEdges(pixel_t* frame, const polygon_buffer_t& kept, int count, bool
     for (int i = 0; i < count; ++i) {
         const int next = (i + 1) % count;
         if (cut && kept.extra[i] == 0 && kept.extra[next] == 0) continue;
-        const xy_vtx a = Project(kept.xyz[i]);
-        const xy_vtx b = Project(kept.xyz[next]);
-        GlowLine(Truncate(a.x), Truncate(a.y), Truncate(b.x), Truncate(b.y));
+        GlowEdge(kept.xyz[i], kept.xyz[next]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "qzlib/3d/points.h"
+#include "qzlib/poly/glow.h"
 
 namespace {
 
@@ -160,8 +161,4 @@ void SplatParticle(pixel_t* pixel, pixel_t centre, pixel_t edge) {
     AddColourSaturate(pixel, Red(centre), Green(centre), Blue(centre));
     for (const int offset : {1, -1, raster_width, -raster_width})
         AddColourSaturate(pixel + offset, Red(edge), Green(edge), Blue(edge));
-}
-
-void AddColourSaturate(pixel_t* pixel, int r, int g, int b) {
-    *pixel = AddBytes(*pixel, Rgb(r, g, b)) & kChannelMask;
 }

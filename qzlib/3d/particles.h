@@ -22,4 +22,3 @@ void UpdateParticles(particles_t* emitter);
 // Through the current matrix, as small crosses that are added to the frame.
 void DrawParticles(pixel_t* frame, const particles_t* emitter);
 void SplatParticle(pixel_t* pixel, pixel_t centre, pixel_t edge);
-void AddColourSaturate(pixel_t* pixel, int r, int g, int b);

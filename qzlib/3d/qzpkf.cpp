@@ -18,9 +18,7 @@ bool ReadPath(Reader& in, path_t<kChannels>& path, size_t stored_channels) {
         in.Floats(std::span(path.values[c]).first(n));
     in.Floats(std::span(path.durations).first(n));
 
-    SumDurations(n, path.times.data(), path.durations.data());
-    for (size_t c = 0; c < kChannels; ++c)
-        SplineSetup(n, path.tables[c].data(), path.times.data(), path.values[c].data());
+    SetupSplineTrack(n, path);
     return in.ok();
 }
 
@@ -31,13 +29,9 @@ void WritePath(Writer& out, const auto& path) {
     out.Floats(std::span(path.durations).first(path.key_count));
 }
 
-float ChannelAt(const auto& path, int c, float t) {
-    return SplineEval(path.key_count, path.tables[c].data(), path.times.data(),
-                      path.values[c].data(), t);
-}
-
 vec3_t PointAt(const auto& path, float t) {
-    return {ChannelAt(path, 0, t), ChannelAt(path, 1, t), ChannelAt(path, 2, t)};
+    const auto channel = [&](int c) { return SplineTrackAt(path.key_count, path, c, t); };
+    return {channel(0), channel(1), channel(2)};
 }
 
 float LastTime(const auto& path) { return path.times[path.key_count - 1]; }
@@ -78,5 +72,6 @@ void InitPkf(pkf_t* path) {
 }
 
 placement_t CameraAt(const pkf_t* path, float t) {
-    return LookAt(PointAt(path->eye, t), PointAt(path->target, t), ChannelAt(path->target, 3, t));
+    const float roll = SplineTrackAt(path->target.key_count, path->target, 3, t);
+    return LookAt(PointAt(path->eye, t), PointAt(path->target, t), roll);
 }

@@ -25,10 +25,6 @@ void Blit(int src_skip, const Src* src, int rows, int columns, int dst_skip, Dst
 pixel_t AddMask(pixel_t under, uint8_t mask) { return AddChannels(under, Grey(mask)); }
 pixel_t SubMask(pixel_t under, uint8_t mask) { return SubChannels(under, Grey(mask)); }
 
-uint16_t SubMask16(uint16_t under, uint8_t mask) {
-    return To16(SubChannels(From16(under), Grey(std::min(mask * 8, 255))));
-}
-
 uint8_t MapAmount(uint16_t value) { return (256 - std::min(value / 8, 255)) % 256; }
 pixel_t AddMap(pixel_t under, uint16_t value) { return AddMask(under, MapAmount(value)); }
 pixel_t SubMap(pixel_t under, uint16_t value) { return SubMask(under, MapAmount(value)); }

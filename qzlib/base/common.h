@@ -50,3 +50,15 @@ constexpr uint16_t To16(pixel_t pixel) {
 constexpr pixel_t From16(uint16_t pixel) {
     return (pixel & 0xF800) << 8 | (pixel & 0x07C0) << 5 | (pixel & 0x001F) << 3;
 }
+
+// Each channel of such a pixel: half of it.
+constexpr uint16_t Halve16(uint16_t pixel) { return pixel >> 1 & 0x7BCF; }
+
+// Each channel of such a pixel plus or minus min(255, mask x 8), saturating.
+constexpr int MaskLevel16(uint8_t mask) { return mask * 8 < 255 ? mask * 8 : 255; }
+constexpr uint16_t AddMask16(uint16_t under, uint8_t mask) {
+    return To16(AddChannels(From16(under), Grey(MaskLevel16(mask))));
+}
+constexpr uint16_t SubMask16(uint16_t under, uint8_t mask) {
+    return To16(SubChannels(From16(under), Grey(MaskLevel16(mask))));
+}

@@ -81,7 +81,7 @@ void AverageBuffers(pixel_t* dst, const pixel_t* src, int count) {
 
 void HalveBuffer16(uint16_t* dst, const uint16_t* src, int count) {
     for (int i = 0; i < WholePairs(count); ++i)
-        dst[i] = src[i] >> 1 & 0x7BCF;
+        dst[i] = Halve16(src[i]);
 }
 
 void DrawSprite(pixel_t* frame, int width, int height, int x, int y, const pixel_t* sprite, int w,

@@ -47,8 +47,7 @@ struct TextureShadowSpan : SpanDefaults {
 
 // `name` is for the reports; a converter without one keeps quiet.
 template <class Span>
-void WalkEdges(void* target, int n, const source_t& polygon, const char* name = "QzDrawPoly",
-               void (*draw_rows)() = DrawRows<Span>) {
+void WalkEdges(void* target, int n, const source_t& polygon, const char* name = "QzDrawPoly") {
     if (n > kMaxVertices)
         return TriException(Format<64>("Wrong number of vertexes in %s!", name).c_str());
     if (n < 3) return;
@@ -57,7 +56,7 @@ void WalkEdges(void* target, int n, const source_t& polygon, const char* name = 
     if (top < 0 || !WithinReach(polygon.xy, n)) return;
 
     span_params.target = target;
-    EdgeWalk<Span>(polygon, n, top).Draw(draw_rows);
+    EdgeWalk<Span>(polygon, n, top).Draw();
 }
 
 template <class Span>
@@ -68,14 +67,9 @@ void WalkSmallPolygon(void* target, int n, const xy_vtx* xy) {
 // TexSizeShift would give a side of 1 two texels.
 int SideShift(int side) { return side == 1 ? 0 : TexSizeShift(side); }
 
-void SpanSetup(int hshift, int wshift) {
-    span_params.tex_hshift = hshift;
-    span_params.tex_wshift = wshift;
-}
-
-bool UseTexture(const pixel_t* texels, int width, int height, void (*setup)(int, int) = SpanSetup) {
+bool UseTexture(const pixel_t* texels, int width, int height) {
     span_params.texture = texels;
-    setup(SideShift(height), SideShift(width));
+    SpanSetup(SideShift(height), SideShift(width));
     return texels && width > 0 && height > 0;
 }
 
@@ -120,21 +114,24 @@ TwoMapConverter& DrawPolySubMap8 = DrawTwoMaps<SubChannels, uint8_t>;
 TwoMapConverter& DrawPolyAddMap32 = DrawTwoMaps<AddChannels, pixel_t>;
 TwoMapConverter& DrawPolySubMap32 = DrawTwoMaps<SubChannels, pixel_t>;
 
-void SpanSetupPersp(int hshift, int wshift) { SpanSetup(hshift, wshift); }
-void SpanSetupAff(int hshift, int wshift) { SpanSetup(hshift, wshift); }
+void SpanSetup(int hshift, int wshift) {
+    span_params.tex_hshift = hshift;
+    span_params.tex_wshift = wshift;
+}
+
 void SpanPersp() { DrawRows<PerspSpan>(); }
 void SpanAff() { DrawRows<AffSpan>(); }
 
 void QzDrawPoly(pixel_t* target, int n, const xy_vtx* xy, const uv_vtx* uv, const float* w,
                 int width, int height, const pixel_t* texels) {
-    if (UseTexture(texels, width, height, SpanSetupPersp))
-        WalkEdges<PerspSpan>(target, n, {.xy = xy, .uv = uv, .w = w}, "QzDrawPoly", SpanPersp);
+    if (UseTexture(texels, width, height))
+        WalkEdges<PerspSpan>(target, n, {.xy = xy, .uv = uv, .w = w}, "QzDrawPoly");
 }
 
 void QzDrawPolyAff(pixel_t* target, int n, const xy_vtx* xy, const uv_vtx* uv, const float* w,
                    int width, int height, const pixel_t* texels) {
-    if (UseTexture(texels, width, height, SpanSetupAff))
-        WalkEdges<AffSpan>(target, n, {.xy = xy, .uv = uv, .w = w}, "QzDrawPolyAff", SpanAff);
+    if (UseTexture(texels, width, height))
+        WalkEdges<AffSpan>(target, n, {.xy = xy, .uv = uv, .w = w}, "QzDrawPolyAff");
 }
 
 void DrawPolyShadowMap(pixel_t* target, int n, const xy_vtx* xy, const uv_vtx* uv,

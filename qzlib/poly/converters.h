@@ -53,8 +53,9 @@ void DrawPolyFlatZ(int n, const xy_vtx* xy, int16_t* buffer);
 void DrawShadowIntoTexture(int n, const xy_vtx* xy, pixel_t* buffer, int width, int height);
 
 // The spans of the first two converters, which draw the rows that span_params describes, and their
-// set-ups, which store log2 of the texture's sides.
-void SpanSetupPersp(int hshift, int wshift);
+// set-ups, which store log2 of the texture's sides. Every converter's set-up is the same.
+void SpanSetup(int hshift, int wshift);
+inline constexpr auto SpanSetupPersp = SpanSetup;
 void SpanPersp();
-void SpanSetupAff(int hshift, int wshift);
+inline constexpr auto SpanSetupAff = SpanSetup;
 void SpanAff();

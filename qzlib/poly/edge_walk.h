@@ -21,13 +21,17 @@ enum class DepthPrestep { kSumOfFloors, kTruncatedSum };
 // Whether an edge that ends above the rows already drawn is set up all the same.
 enum class RisingEdges { kSkip, kSetUp };
 
+// Draws row_count rows from row_y (rows.h).
+template <class Span>
+void DrawRows();
+
 template <class Span>
 class EdgeWalk {
 public:
     EdgeWalk(const source_t& polygon, int count, int top)
         : in_(polygon), count_(count), top_(top) {}
 
-    [[gnu::flatten]] void Draw(void (*draw_rows)()) const {
+    [[gnu::flatten]] void Draw() const {
         // The chains start at the two ends of a flat top, or both at a single top vertex.
         int l = 1;
         int m = count_ - 1;
@@ -42,7 +46,7 @@ public:
             const int left_end = FloatToInt(Y(l));
             const int right_end = FloatToInt(Y(m));
             p.row_count = std::min(left_end, right_end) - p.row_y + 1;
-            if (p.row_count > 0) draw_rows();
+            if (p.row_count > 0) DrawRows<Span>();
             if (l == m) return;
 
             if (left_end <= right_end) {

@@ -32,4 +32,9 @@ constexpr bool WantsMap32(uint32_t flags) {
     return !(flags & kSubMap8) && (flags & (kAddMap32 | kSubMap32));
 }
 
+// Whether it takes its second map from the texel rather than adding it.
+constexpr bool SubtractsMap(uint32_t flags) {
+    return (flags & kSubMap8) || ((flags & kSubMap32) && !(flags & kAddMap32));
+}
+
 } // namespace face

@@ -22,9 +22,9 @@ TexturedConverter& AffineConverter(uint32_t flags) {
 }
 
 TwoMapConverter& TwoMapsConverter(uint32_t flags) {
-    if (flags & face::kSubMap8) return DrawPolySubMap8;
-    if (flags & face::kAddMap32) return DrawPolyAddMap32;
-    return flags & face::kSubMap32 ? DrawPolySubMap32 : DrawPolyAddMap8;
+    const bool subtracted = face::SubtractsMap(flags);
+    if (face::WantsMap32(flags)) return subtracted ? DrawPolySubMap32 : DrawPolyAddMap32;
+    return subtracted ? DrawPolySubMap8 : DrawPolyAddMap8;
 }
 
 struct PushedBack : Affine {

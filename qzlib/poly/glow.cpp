@@ -28,13 +28,13 @@ bool ClipAxis(int& a0, int& b0, int& a1, int& b1, int low, int high) {
     return true;
 }
 
+} // namespace
+
 void GlowEdge(vec3_t from, vec3_t to) {
     const xy_vtx a = Project(from);
     const xy_vtx b = Project(to);
     GlowLine(Truncate(a.x), Truncate(a.y), Truncate(b.x), Truncate(b.y));
 }
-
-} // namespace
 
 void RenderPolyWire(pixel_t* frame, int count, const vec3_t* xyz) {
     span_params.target = frame;
@@ -74,8 +74,4 @@ void GlowPoint(int x, int y, int intensity) {
     add(0, intensity);
     for (const int offset : {-1, 1, -width, width})
         add(offset, intensity / 4);
-}
-
-void AddSaturate(pixel_t* pixel, int amount) {
-    *pixel = AddBytes(*pixel, Grey(amount)) & kChannelMask;
 }

@@ -41,9 +41,10 @@ struct SpanDefaults {
     static void EndRow() {}
 };
 
-// Draws row_count rows from row_y. Here, once a row, wild edges are held to the target.
+// Draws row_count rows from row_y. Here, once a row, wild edges are held to the target. It stays
+// out of line, so that the edge walk around it and its own row loop are each compiled on their own.
 template <class Span>
-[[gnu::flatten]] void DrawRows() {
+[[gnu::flatten, gnu::noinline]] void DrawRows() {
     span_params_t& p = span_params;
     const int width = p.raster_width;
     const int height = p.raster_height;

@@ -22,14 +22,10 @@ bool IfNearer(int16_t* depths, ptrdiff_t i, uint16_t depth) {
 
 uint16_t Copy(uint16_t texel, uint16_t /*under*/) { return texel; }
 
-uint16_t Half(uint16_t texel, uint16_t under) {
-    return (texel >> 1 & 0x7BCF) + (under >> 1 & 0x7BCF);
-}
+uint16_t Half(uint16_t texel, uint16_t under) { return Halve16(texel) + Halve16(under); }
 
-// Each 5-bit channel: min(31, pixel + texel).
-uint16_t AddMap(uint8_t texel, uint16_t under) {
-    return texel ? To16(AddChannels(From16(under), Grey(std::min(texel * 8, 255)))) : under;
-}
+// Each 5-bit channel: min(31, pixel + texel). A texel of 0 leaves the pixel as it is.
+uint16_t AddMap(uint8_t texel, uint16_t under) { return texel ? AddMask16(under, texel) : under; }
 
 template <class Texel, auto blend, auto passes>
 struct Rule16 {

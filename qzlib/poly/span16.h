@@ -14,7 +14,7 @@ struct plane16_t {
 inline plane16_t plane16{};
 
 void Span16Copy();         // the texel
-void Span16CopyZWrite();   // the texel and the depth, untested
+void Span16CopyZWrite();   // the texel and the depth, without a depth test
 void Span16CopyZ();        // both, where the depth is greater than the stored one
 void Span16HalfZ();        // likewise, with texel / 2 + pixel / 2
 void Span16AddMapZEqual(); // adds a map of bytes where the depth equals the stored one
