@@ -157,6 +157,12 @@ inline int SurfedgeVertex(int surfedge) {
     return bsp.edge[surfedge > 0 ? surfedge : -surfedge].v[surfedge > 0 ? 0 : 1];
 }
 
+// The light samples of a face, one per cell of mip 0, row by row: what its lightmap holds.
+inline int64_t LightSamples(int face) {
+    const texalign_t& align = bsp.tex_align[face * kMipLevels];
+    return int64_t{align.Width(0) / CellOf(0)} * (align.Height(0) / CellOf(0));
+}
+
 // 1 on success, 2 when the file cannot be opened, 4 when it is not version 29, 0 on any other
 // failure, after which nothing of the map is kept. Prints the reason of a failure on standard
 // output, or reports a damaged file through BspException. Replaces a map that was loaded.

@@ -10,6 +10,8 @@
 #include "qzlib/bsp/brightmap.h"
 #include "qzlib/bsp/map.h"
 #include "qzlib/bsp/report.h"
+#include "qzlib/bsp/surface.h"
+#include "qzlib/poly/polygon.h"
 
 namespace {
 
@@ -154,7 +156,19 @@ bool TreeIsSound() {
     return true;
 }
 
-// Every index that one table holds into another, so that the renderer can trust them.
+// Whether the runs that `records` claim in a table of `size` entries are together no longer than
+// that table, as when each record has a run of its own. Overlapping runs may not make up more:
+// what the renderer walks through them then grows with the file.
+template <class T>
+bool RunsFit(const Block<T>& records, int T::*count, int size) {
+    int64_t total = 0;
+    for (const T& record : records)
+        total += record.*count;
+    return total <= size;
+}
+
+// Every index that one table holds into another, so that the renderer can trust them; and no more
+// work in them than the file holds.
 bool CheckTables() {
     const int lighting = Count(bsp.lightmap) - kLightSpare;
     for (const vec3_t& v : bsp.vtx)
@@ -167,7 +181,8 @@ bool CheckTables() {
             !ChildInRange(node.children[1]) ||
             !Within(node.first_face, node.face_count, Count(bsp.face)))
             return Damaged("nodes");
-    if (!TreeIsSound()) return Damaged("nodes");
+    if (!TreeIsSound() || !RunsFit(bsp.node, &bsp_node_t::face_count, Count(bsp.face)))
+        return Damaged("nodes");
     if (bsp.model.size() == 0) return Damaged("models");
     for (const int head : bsp.model)
         if (!Index(head, Count(bsp.node))) return Damaged("models");
@@ -176,12 +191,16 @@ bool CheckTables() {
             (bsp.vislist.size() > 0 && leaf.visibility != -1 &&
              !Index(leaf.visibility, Count(bsp.vislist))))
             return Damaged("leafs");
+    if (!RunsFit(bsp.leaf, &bsp_leaf_t::marksurface_count, Count(bsp.marksurface)))
+        return Damaged("leafs");
     for (const int face : bsp.marksurface)
         if (!Index(face, Count(bsp.face))) return Damaged("marksurfaces");
     for (const bsp_face_t& face : bsp.face)
         if (!Index(face.plane, Count(bsp.plane)) || face.edge_count < 3 ||
+            face.edge_count > kMaxVertices ||
             (lighting > 0 && face.light_offset != -1 && !Index(face.light_offset, lighting)))
             return Damaged("faces");
+    if (!RunsFit(bsp.face, &bsp_face_t::edge_count, Count(bsp.surfedge))) return Damaged("faces");
     if (bsp.face.size() > 0 && bsp.texinfo.size() == 0) return Damaged("texinfo");
     for (const bsp_texinfo_t& info : bsp.texinfo)
         if (!Index(info.texture, kMaxTextures) || !Finite(info.vecs[0]) || !Finite(info.vecs[1]) ||
@@ -196,13 +215,18 @@ bool CheckTables() {
     return true;
 }
 
-// The samples of a lit face, lw x lh of them, lie inside the lighting buffer.
+// The samples of a lit face lie inside the lighting buffer.
 bool LightFits(int face) {
     const uint8_t* const samples = bsp.face_oldlightmap[face];
-    if (!samples) return true;
+    return !samples ||
+           samples - bsp.oldlightmap.data() + LightSamples(face) <= Count(bsp.oldlightmap);
+}
+
+// The face's largest surface, at mip 0, is one that the surface cache can hold.
+bool SurfaceFits(int face) {
     const texalign_t& align = bsp.tex_align[face * kMipLevels];
-    const int64_t bytes = int64_t{align.Width(0) / CellOf(0)} * (align.Height(0) / CellOf(0));
-    return samples - bsp.oldlightmap.data() + bytes <= Count(bsp.oldlightmap);
+    const int w = align.Width(0), h = align.Height(0);
+    return w <= kMaxSurfaceSide && h <= kMaxSurfaceSide && SurfaceBytes(w, h) < kBlockCacheBytes;
 }
 
 template <class T>
@@ -312,13 +336,20 @@ bool AllocateRunTimeState() {
            Allocate(&bsp.tex_pos, kMaxTextures, texpos_t{}, "\ntex_pos");
 }
 
-// Each face's extents, steps and pairs at every mip level.
-bool PrepareFaces() {
+// Each face's extents, steps and pairs at every mip level. A face's light samples cover its
+// surface, a sample a cell, and a lightmap holds one byte for each: faces of more samples than a
+// file of `file_bytes` has bytes would make a frame build far more than the file holds.
+bool PrepareFaces(int64_t file_bytes) {
     for (int f = 0; f < Count(bsp.face); ++f)
         for (int mip = 0; mip < kMipLevels; ++mip)
             if (!CalcTexAlign(f, mip)) return false;
-    for (int f = 0; f < Count(bsp.face); ++f)
+    int64_t samples = 0;
+    for (int f = 0; f < Count(bsp.face); ++f) {
         if (!LightFits(f)) return Damaged("lighting");
+        if (!SurfaceFits(f)) return Damaged("faces");
+        samples += LightSamples(f);
+    }
+    if (samples > file_bytes) return Damaged("faces");
     return CalcUV() || PrintFailure("\ncalc uv");
 }
 
@@ -341,7 +372,7 @@ int Load(const char* name) {
     PointFacesAtTheirLight();
     if (!LoadTextures(name)) return PrintFailure("Texture-load error!\n");
     file.Close();
-    if (!PrepareFaces()) return 0;
+    if (!PrepareFaces(std::ssize(bytes))) return 0;
     bsp.framecount = 0;
     return 1;
 }

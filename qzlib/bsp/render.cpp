@@ -137,9 +137,10 @@ void DrawFace(int face) {
     bsp.fdraw[face] = bsp.framecount;
     const bsp_face_t& record = bsp.face[face];
     const texpos_t& texture = bsp.tex_pos[bsp.texinfo[record.texinfo].texture];
-    if (!texture.pixels[0] || record.edge_count > kMaxVertices) return;
+    if (!texture.pixels[0]) return;
 
-    // Handed on from the last surfedge to the first, as face_uv holds them.
+    // Handed on from the last surfedge to the first, as face_uv holds them; no face of the map has
+    // more than the pipeline takes.
     std::array<vec3_t, kMaxVertices> xyz;
     float nearest = 100000;
     for (int i = 0; i < record.edge_count; ++i) {

@@ -30,7 +30,7 @@ void Work_BSP(int node);
 // Draws the faces of a visible leaf that look at the camera.
 void work_leaf(int leaf);
 
-// Draws a face, once a frame. One with more vertices than the pipeline takes is left out.
+// Draws a face, once a frame.
 void DrawFace(int face);
 
 // The camera-space start vertex of a surfedge, each vertex transformed once a frame.

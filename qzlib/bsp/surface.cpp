@@ -94,10 +94,14 @@ bool Refuse(const char* text) {
     return false;
 }
 
-// Pads a filled w x h surface out to its block of width x height, rows -1 .. last: each row repeats
-// its first pixel to the right, row -1 is row 0, and every row from h on repeats the nearer edge
-// row.
-void PadAcrossTheWrap(pixel_t* pixels, int w, int h, int width, int height, int last) {
+// The last row of the block of a surface h texels high, `height` its power of two.
+int LastRow(int h, int height) { return std::max(h, height - 1); }
+
+// Pads a filled w x h surface out to its block of width x height, rows -1 .. LastRow: each row
+// repeats its first pixel to the right, row -1 is row 0, and every row from h on repeats the nearer
+// edge row.
+void PadAcrossTheWrap(pixel_t* pixels, int w, int h, int width, int height) {
+    const int last = LastRow(h, height);
     const auto row = [&](int r) { return pixels + r * width; };
     for (int y = 0; y < h; ++y)
         std::fill(row(y) + w, row(y) + width, row(y)[0]);
@@ -120,6 +124,12 @@ int TexSizePow2(int n) {
         return 0;
     }
     return static_cast<int>(std::bit_ceil(static_cast<unsigned>(n)));
+}
+
+int64_t SurfaceBytes(int w, int h) {
+    const int64_t width = std::bit_ceil(static_cast<unsigned>(w));
+    const int last = LastRow(h, static_cast<int>(std::bit_ceil(static_cast<unsigned>(h))));
+    return width * (last + 2) * int64_t{sizeof(pixel_t)};
 }
 
 void FillSurfaceFlat() {
@@ -152,9 +162,8 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
                                                  FillSurfaceMip3};
     if (samples && (mip < 0 || mip >= kMipLevels)) return Refuse("illegal mip-level!");
 
-    // Row -1, then rows 0 .. last: sides are at most 4096, so the length fits an int.
-    const int last = std::max(h, height - 1);
-    const int length = width * (last + 2) * static_cast<int>(sizeof(pixel_t));
+    // Sides are at most 4096, so the length fits an int.
+    const int length = static_cast<int>(SurfaceBytes(w, h));
     uint8_t* const block = CacheAlloc(&block_cache, length, entry);
     if (!block) return Refuse("Ouf of mem! (RenderTexture)");
     pixel_t* const pixels = reinterpret_cast<pixel_t*>(block) + width;
@@ -174,7 +183,7 @@ bool RenderTexture(int w, int h, const uint8_t* samples, const uint8_t* texture,
         kLitFills[mip]();
     else
         FillSurfaceFlat();
-    PadAcrossTheWrap(pixels, w, h, width, height, last);
+    PadAcrossTheWrap(pixels, w, h, width, height);
 
     entry->width = width;
     entry->height = height;

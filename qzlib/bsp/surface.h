@@ -20,6 +20,10 @@ constexpr int kMinTextureSide = 2, kMaxTextureSide = 512;
 // The smallest power of two not below n, for 2 <= n <= kMaxSurfaceSide; 0 after a report.
 int TexSizePow2(int n);
 
+// Bytes of the cache block that holds the surface of a face of w x h texels, w and h from 2 to
+// kMaxSurfaceSide: rows -1 .. max(h, H - 1) of W pixels.
+int64_t SurfaceBytes(int w, int h);
+
 // Builds the surface of a face at mip level `mip` (0 .. 3) into a new block for `entry`, and sets
 // the entry's width W, height H and pixel pointer (row 0). A face of w x h texels at that level
 // whose texel (0, 0) has texture coordinates (smin, tmin), which wrap modulo texw and texh; any

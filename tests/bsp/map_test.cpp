@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "qzlib/bsp/brightmap.h"
+#include "qzlib/poly/polygon.h"
+#include "tests/bsp/counted_memory.h"
 #include "tests/bsp/test_map.h"
 #include "tests/support/support.h"
 
@@ -27,6 +29,11 @@ size_t At(const Blob& file, int lump, int index) {
 void Set16(Blob& file, size_t at, int value) {
     file.at(at) = static_cast<uint8_t>(value);
     file.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+Blob Damaged(Blob file, const std::function<void(Blob&)>& damage) {
+    damage(file);
+    return file;
 }
 
 class MapLoad : public InScratchFolder {
@@ -269,6 +276,82 @@ TEST_F(MapLoad, DamagedFilesAreRefused) {
         ExpectNothingKept();
     }
     EXPECT_EQ(Load(good).first, 1);
+}
+
+// What a frame walks and builds is bounded by the file: runs that records claim in another table
+// add up to no more than that table, a face has no more edges than the pipeline draws, its
+// surface fits the surface cache, and the faces' light cells add up to no more than the file has
+// bytes. Each of these small files once cost far more than its size; now each is refused before
+// the per-face work, asking the memory layer for little more than the fixed blocks.
+TEST_F(MapLoad, FilesThatClaimFarMoreThanTheyHoldAreRefusedCheaply) {
+    const TestMap& test = GetTestMap();
+    const int faces = static_cast<int>(test.map.faces.size());
+    const int marksurfaces = I32(test.file, 8 + 8 * kBspMarksurfaces) / 2;
+    // Every face on one run of `run` surfedges, which the table ends with.
+    const auto one_run = [&](int run) {
+        return Damaged(test.file, [&](Blob& f) {
+            f.SetU32(4 + 8 * kBspSurfedges, f.size());
+            f.SetU32(8 + 8 * kBspSurfedges, 4 * run);
+            for (int i = 0; i < run; ++i)
+                f.U32(1);
+            for (int face = 0; face < faces; ++face) {
+                f.SetU32(At(f, kBspFaces, face) + 4, 0);
+                Set16(f, At(f, kBspFaces, face) + 8, run);
+            }
+        });
+    };
+    // Every record of a leaf's or a node's lump on one run of `run` entries from the first, the
+    // 16-bit first entry and count at 20 and 22.
+    const auto one_short_run = [&](int lump, size_t records, int run) {
+        return Damaged(test.file, [&](Blob& f) {
+            for (size_t r = 0; r < records; ++r) {
+                Set16(f, At(f, lump, static_cast<int>(r)) + 20, 0);
+                Set16(f, At(f, lump, static_cast<int>(r)) + 22, run);
+            }
+        });
+    };
+    // One wall, without light and with its texture axes `scale` times as fine, added `copies`
+    // times.
+    const auto fine_walls = [&](float scale, int copies) {
+        TestMap fine = test;
+        BspFace wall = fine.map.faces[test.wall_face];
+        wall.light.reset();
+        BspTexinfo info = fine.map.texinfos[wall.texinfo];
+        for (auto& vec : info.vecs)
+            for (float& component : vec)
+                component *= scale;
+        wall.texinfo = static_cast<int>(fine.map.texinfos.size());
+        fine.map.texinfos.push_back(info);
+        fine.map.faces.insert(fine.map.faces.end(), copies, wall);
+        return EncodeBsp(fine.map);
+    };
+    const struct {
+        const char* what;
+        Blob file;
+        std::string report;
+    } cases[] = {
+        {"faces on one run of the most surfedges a record claims", one_run(32767),
+         "Error in BSP-File! (faces)"},
+        {"faces on one run of as many as the pipeline takes", one_run(kMaxVertices),
+         "Error in BSP-File! (faces)"},
+        {"leaves on one run of marksurfaces",
+         one_short_run(kBspLeafs, test.map.leaves.size(), marksurfaces),
+         "Error in BSP-File! (leafs)"},
+        {"nodes on one run of faces", one_short_run(kBspNodes, test.map.nodes.size(), faces),
+         "Error in BSP-File! (nodes)"},
+        {"a surface beyond the cache", fine_walls(16, 1), "Error in BSP-File! (faces)"},
+        {"many surfaces that the cache holds", fine_walls(6, 100), "Error in BSP-File! (faces)"},
+    };
+    for (const auto& c : cases) {
+        const int64_t before = bytes_requested;
+        EXPECT_EQ(Load(c.file).first, 0) << c.what;
+        EXPECT_THAT(TakeReports(), ElementsAre(HasSubstr(c.report))) << c.what;
+        const int64_t fixed = kBlockCacheBytes + kPmemBytes + (2 << 20);
+        EXPECT_LT(bytes_requested - before, fixed + 100 * std::ssize(c.file)) << c.what;
+        ExpectNothingKept();
+    }
+    // One surface as large as the cache holds loads.
+    EXPECT_EQ(Load(fine_walls(6, 1)), std::make_pair(1, std::string()));
 }
 
 TEST_F(MapLoad, AMapWithoutLightOrVisibilityLoads) {

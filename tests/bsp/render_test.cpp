@@ -13,6 +13,8 @@
 #include "tests/support/canvas.h"
 
 using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -261,41 +263,28 @@ TEST_F(MapRender, LightsReachOnlyWhatTheyShould) {
     EXPECT_EQ(bsp.face_lightmap[unlit], nullptr);
 }
 
-// A light on a face without samples that the arena cannot hold leaves the face as it is.
-TEST_F(MapRender, AFaceTooLargeForTheArenaIsNotLit) {
-    TestMap test = GetTestMap();
-    BspFace& floor = test.map.faces[test.unlit_face];
-    BspTexinfo huge = test.map.texinfos[floor.texinfo];
-    for (auto& vec : huge.vecs)
-        for (float& component : vec)
-            component *= 50000;
-    floor.texinfo = static_cast<int>(test.map.texinfos.size());
-    test.map.texinfos.push_back(huge);
-    WriteBlob("map.bsp", EncodeBsp(test.map));
-    ASSERT_EQ(LoadBSP("map.bsp"), 1);
+// A light on a face without samples for which the arena has no room left leaves the face as it is.
+TEST_F(MapRender, AFaceTheArenaHasNoRoomForIsNotLit) {
+    const int unlit = GetTestMap().unlit_face;
+    constexpr int kTaken = kPmemBytes - 10;
+    ASSERT_GT(LightSamples(unlit), 10);
+    ASSERT_NE(PmemAlloc(kTaken), nullptr);
 
     SetDynLight(1, 272, 10, 128);
-    EXPECT_FALSE(TestLight(test.unlit_face));
+    EXPECT_FALSE(TestLight(unlit));
     const std::vector<std::string> reports = TakeReports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_THAT(reports[0], testing::HasSubstr("Out of pmem! ("));
     EXPECT_THAT(reports[1], testing::HasSubstr("strange error @ lightmap-alloc"));
-    EXPECT_EQ(bsp.face_oldlightmap[test.unlit_face], nullptr);
-    EXPECT_EQ(pmem.used, 0);
+    EXPECT_EQ(bsp.face_oldlightmap[unlit], nullptr);
+    EXPECT_EQ(pmem.used, kTaken);
 }
 
-// A face with more vertices than the pipeline takes is left out; one that fits is drawn.
-TEST_F(MapRender, AFaceOfTooManyVerticesIsLeftOut) {
-    for (const int corners : {50, 51}) {
+// A face of as many vertices as the pipeline takes is drawn; the map of one with more is refused.
+TEST_F(MapRender, AFaceOfTheMostVerticesIsDrawn) {
+    for (const int corners : {kMaxVertices, kMaxVertices + 1}) {
         TestMap test = GetTestMap();
-        BspFace* wall = nullptr;
-        for (BspFace& face : test.map.faces) {
-            const BspPlane& plane = test.map.planes[face.plane];
-            if (plane.normal == BspPoint{0, 1, 0} && plane.dist == 256 &&
-                test.map.vertices[face.loop[0]][0] < 96)
-                wall = &face;
-        }
-        ASSERT_NE(wall, nullptr);
+        BspFace* const wall = &test.map.faces[test.wall_face];
         // More corners along its floor edge.
         std::vector<int> loop;
         for (size_t k = 0; k < wall->loop.size(); ++k) {
@@ -313,9 +302,15 @@ TEST_F(MapRender, AFaceOfTooManyVerticesIsLeftOut) {
         wall->loop = loop;
         ASSERT_EQ(static_cast<int>(wall->loop.size()), corners);
         WriteBlob("map.bsp", EncodeBsp(test.map));
+        if (corners > kMaxVertices) {
+            EXPECT_EQ(LoadBSP("map.bsp"), 0);
+            EXPECT_THAT(TakeReports(), ElementsAre(HasSubstr("Error in BSP-File! (faces)")));
+            continue;
+        }
         ASSERT_EQ(LoadBSP("map.bsp"), 1);
         const Picture& picture = Render({"", {48, 64, 30}, {0, 0, 0}});
-        EXPECT_EQ(picture.at(kWidth / 2, kHeight / 2) == kClear, corners > kMaxVertices) << corners;
+        SavePng("map_most_vertices", picture);
+        EXPECT_NE(picture.at(kWidth / 2, kHeight / 2), kClear);
     }
 }
 

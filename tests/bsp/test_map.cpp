@@ -114,6 +114,13 @@ public:
             {"above the ceiling", {48, 48, 130}, 0},
             {"outside", {-16, 128, 64}, 0},
         };
+        for (size_t f = 0; f < map_.faces.size(); ++f) {
+            const BspFace& face = map_.faces[f];
+            const BspPlane& plane = map_.planes[face.plane];
+            if (plane.normal == BspPoint{0, 1, 0} && plane.dist == kYs[4] &&
+                map_.vertices[face.loop[0]][0] < kXs[2])
+                test_.wall_face = static_cast<int>(f);
+        }
         test_.map = map_;
         test_.file = EncodeBsp(map_);
         test_.palette = EncodePalette(MakePalette());

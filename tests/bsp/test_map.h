@@ -19,6 +19,7 @@ struct TestMap {
 
     int hidden_leaf = 0; // behind the pillar: it sees its own room only
     int ramp_face = 0;
+    int wall_face = 0;           // room A's north wall west of the pillar, 96 by 128 units
     int unlit_face = 0;          // the doorway's floor
     int animated_face = 0;       // the doorway's ceiling
     std::vector<BspPoint> lamps; // the lightmaps brighten toward them
