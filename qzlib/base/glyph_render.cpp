@@ -10,8 +10,10 @@
 #include <freetype/ftoutln.h>
 #include <freetype/ftsizes.h>
 #include <freetype/tttables.h>
+#include <freetype/tttags.h>
 
 #include "qzlib/base/glyphs.h"
+#include "qzlib/base/text.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr int kDotsPerInch = 96;
 constexpr int kMapMargin = 32;   // pixels by which a glyph may outgrow its em
 constexpr int kFarthest = 32767; // pixels; a damaged font's metrics are cut to this
 constexpr std::array<uint8_t, 5> kGrayPalette{0x00, 0x40, 0x80, 0xC0, 0xFF};
+constexpr FT_ULong kSymbolArea = 0xF000; // where a symbol font keeps its characters
 
 FT_Library engine;
 
@@ -37,20 +40,62 @@ void SetCharSize(int size, const TrueTypeFont& font) {
         TTFontError("Could not reset instance");
 }
 
-// Looks the characters up in the font's first Unicode map.
+// How well a character map serves 8-bit text, 0 for not at all: Windows' own Unicode map (or
+// Unicode 1.0) best, then any other Unicode map, then a symbol map.
+int Suitability(FT_CharMap map) {
+    // A negative format is FreeType's guess from the glyph names; format 14 only picks variants.
+    const FT_Long format = FT_Get_CMap_Format(map);
+    if (format < 0 || format == 14) return 0;
+    if ((map->platform_id == 3 && map->encoding_id == 1) ||
+        (map->platform_id == 0 && map->encoding_id == 0))
+        return 3;
+    if (map->encoding == FT_ENCODING_UNICODE) return 2;
+    return map->encoding == FT_ENCODING_MS_SYMBOL ? 1 : 0;
+}
+
+// Makes the best map the face's own, the first of them on a tie; false when none will do.
+bool SelectCharMap(FT_Face face) {
+    const std::span maps(face->charmaps, face->num_charmaps);
+    const auto best = std::ranges::max_element(maps, {}, Suitability);
+    return best != maps.end() && Suitability(*best) > 0 && FT_Set_Charmap(face, *best) == 0;
+}
+
+// Each byte is its own Unicode character. A symbol font has byte c as 0xF000 + c, as Windows
+// reads it, or failing that at c itself, as some older symbol fonts keep it.
+FT_UInt CharIndex(FT_Face face, uint8_t code) {
+    if (face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+        if (const FT_UInt index = FT_Get_Char_Index(face, kSymbolArea + code)) return index;
+    return FT_Get_Char_Index(face, code);
+}
+
 void ConvertTextToGlyphs(std::span<const uint8_t> text, FT_UInt* indices,
                          const TrueTypeFont& font) {
-    const std::span maps(font.face->charmaps, font.face->num_charmaps);
-    const auto unicode = std::ranges::find_if(maps, [](FT_CharMap map) {
-        if (FT_Get_CMap_Format(map) < 0) return false; // FreeType's guess from the glyph names
-        return (map->platform_id == 3 && map->encoding_id == 1) ||
-               (map->platform_id == 0 && map->encoding_id == 0);
-    });
-    if (unicode == maps.end() || FT_Set_Charmap(font.face, *unicode))
-        TTFontError("Font doesn't contain unicode table");
     for (const uint8_t code : text)
-        *indices++ = FT_Get_Char_Index(font.face, code);
+        *indices++ = CharIndex(font.face, code);
 }
+
+// Only FreeType's TrueType driver is asked, so that every build takes the same files, whatever
+// other drivers it has.
+FT_Error OpenFace(const char* file, FT_Face* face) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_PATHNAME | FT_OPEN_DRIVER;
+    args.pathname = const_cast<char*>(file); // FreeType only reads it
+    args.driver = FT_Get_Module(engine, "truetype");
+    return FT_Open_Face(engine, &args, 0, face);
+}
+
+// Why the layer cannot draw with an opened face, or null when it can. The face flags say whether
+// FreeType would draw it from outlines at all (it prefers colour bitmaps), and the outlines must
+// be TrueType's own.
+const char* Unusable(FT_Face face) {
+    FT_ULong outlines = 0;
+    if (!FT_IS_SCALABLE(face) || FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &outlines) ||
+        outlines == 0)
+        return "no outlines";
+    return SelectCharMap(face) ? nullptr : "no Unicode or symbol character map";
+}
+
+bool Refuse(const char* file, const char* why) { return Fail(Format("%s: %s", file, why).c_str()); }
 
 // Scaled, and hinted by the font's own instructions.
 bool LoadGlyph(const TrueTypeFont& font, FT_UInt index) {
@@ -115,7 +160,14 @@ void DoneTrueType() { FT_Done_FreeType(std::exchange(engine, nullptr)); }
 
 bool LoadTrueTypeFont(const char* file, TrueTypeFont* font) {
     TrueTypeFont opened;
-    if (FT_New_Face(engine, file, 0, &opened.face)) return Fail("Could not load font.\n");
+    const FT_Error error = OpenFace(file, &opened.face);
+    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format)
+        return Refuse(file, "not a TrueType font");
+    if (error) return Fail("Could not load font.\n");
+    if (const char* why = Unusable(opened.face)) {
+        FT_Done_Face(opened.face);
+        return Refuse(file, why);
+    }
     if (!opened.face->glyph || FT_New_Size(opened.face, &opened.instance)) {
         const bool has_glyph = opened.face->glyph;
         FT_Done_Face(opened.face);

@@ -1,4 +1,5 @@
-// Anti-aliased TrueType text. It is 8-bit: each byte is its own Unicode code point.
+// Anti-aliased TrueType text. It is 8-bit: each byte is its own Unicode code point, or in a
+// symbol font the character 0xF000 above it.
 //
 // Sizes are points at 96 dpi. Glyphs are cached by the name of their font's file, so the calls
 // that draw and measure want that name beside the font. Failures go to TTFontError.
@@ -27,7 +28,8 @@ void InitTrueType();
 // Frees the cached glyphs and ends every font.
 void ShutdownTrueType();
 
-// Opens a file on disk; fonts never come from the archive.
+// Opens a file on disk; fonts never come from the archive. It takes TrueType outlines with a
+// Unicode or symbol character map, and reports once why it refuses anything else.
 bool LoadTrueTypeFont(const char* file, TrueTypeFont* font);
 bool FreeTrueTypeFont(TrueTypeFont* font);
 

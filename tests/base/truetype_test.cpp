@@ -1,14 +1,49 @@
 #include "qzlib/base/truetype.h"
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/jpeg.h"
 #include "tests/support/support.h"
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 namespace {
+
+// Big-endian fields, as in a font's tables.
+unsigned Get16(const uint8_t* p) { return p[0] << 8 | p[1]; }
+uint32_t Get32(const uint8_t* p) { return Get16(p) << 16 | Get16(p + 2); }
+void Put16(uint8_t* p, unsigned value) { p[0] = value >> 8, p[1] = value; }
+void Put32(uint8_t* p, uint32_t value) { Put16(p, value >> 16), Put16(p + 2, value); }
+
+using PlatformEncoding = std::pair<unsigned, unsigned>;
+
+// Leaves the character map of platform and encoding `from` as the only one, relabelled `to`.
+void OnlyMap(uint8_t* cmap, PlatformEncoding from, PlatformEncoding to) {
+    uint8_t* record = cmap + 4;
+    while (PlatformEncoding(Get16(record), Get16(record + 2)) != from)
+        record += 8;
+    Put16(cmap + 2, 1);
+    Put16(cmap + 4, to.first);
+    Put16(cmap + 6, to.second);
+    Put32(cmap + 8, Get32(record + 4));
+}
+
+// Keeps of the only map, which is of format 12, the characters below 256 and moves them up by
+// 0xF000, where a symbol font keeps them.
+void MoveToSymbolArea(uint8_t* cmap) {
+    uint8_t* map = cmap + Get32(cmap + 8);
+    uint8_t* group = map + 16;
+    for (; Get32(group) < 256; group += 12) {
+        Put32(group + 4, 0xF000 + std::min(Get32(group + 4), 255U));
+        Put32(group, 0xF000 + Get32(group));
+    }
+    Put32(map + 12, (group - map - 16) / 12);
+}
 
 class TrueType : public InScratchFolder {
 protected:
@@ -26,13 +61,17 @@ protected:
                                   "verdana.TTF");
     }
 
-    // Loads a copy of the font in which `change` has been let loose on one table.
-    void LoadChanged(std::string_view table, auto change) {
+    // Writes a copy of the font in which `change` has been let loose on one table.
+    static const char* Changed(std::string_view table, auto change,
+                               const char* name = "changed.TTF") {
         Blob file = ReadBlob("verdana.TTF");
         const uint8_t* entry = std::ranges::search(file, table).begin().base();
-        change(&file[entry[9] << 16 | entry[10] << 8 | entry[11]]);
-        WriteBlob("changed.TTF", file);
-        ASSERT_TRUE(LoadTrueTypeFont("changed.TTF", &font));
+        change(&file[Get32(entry + 8)]);
+        WriteBlob(name, file);
+        return name;
+    }
+    void LoadChanged(std::string_view table, auto change) {
+        ASSERT_TRUE(LoadTrueTypeFont(Changed(table, change), &font));
     }
 
     TrueTypeFont font;
@@ -111,14 +150,77 @@ TEST_F(TrueType, FailuresAreReported) {
     EXPECT_FALSE(LoadTrueTypeFont("none.TTF", &font));
     Picture frame(20, 20);
     EXPECT_EQ(Draw(frame, "text", 3, 15, 10), 3);
-
-    LoadChanged("cmap", [](uint8_t* cmap) { cmap[3] = 0; }); // no maps
-    Draw(frame, "aa", 3, 15, 10);
-    for (int i = 1; i <= 32; ++i)
+    for (int i = 0; i <= 32; ++i)
         GetFontIndex(std::to_string(i).c_str());
-    EXPECT_THAT(TakeReports(), ElementsAre("TTF ERROR: Could not load font.\n",
-                                           "TTF ERROR: Font doesn't contain unicode table",
-                                           "TTF ERROR: too many fonts!"));
+    EXPECT_THAT(TakeReports(),
+                ElementsAre("TTF ERROR: Could not load font.\n", "TTF ERROR: too many fonts!"));
+}
+
+// Fonts of other packages are taken when they have TrueType outlines and a Unicode or symbol map,
+// whatever else the FreeType at hand could open.
+TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
+    const fs::path packages = fs::path(VORN_FONT_DIR).parent_path().parent_path();
+    const auto from = [&](const char* path) {
+        fs::copy_file(packages / path, fs::path(path).filename());
+        return std::strrchr(path, '/') + 1;
+    };
+    WriteBlob("text.TTF", Blob{'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'});
+    const auto no_maps = [](uint8_t* cmap) { cmap[3] = 0; };
+    const auto only_roman = [](uint8_t* cmap) { OnlyMap(cmap, {1, 0}, {1, 0}); };
+    const struct {
+        const char* file;
+        const char* refusal; // none when taken
+    } cases[] = {
+        {from("truetype/liberation/LiberationSerif-Italic.ttf"), nullptr},
+        {from("truetype/freefont/FreeMonoBold.ttf"), nullptr},
+        {from("truetype/libreoffice/opens___.ttf"), nullptr},
+        {from("opentype/urw-base35/NimbusSans-Regular.otf"),
+         "NimbusSans-Regular.otf: not a TrueType font"},
+        {from("type1/urw-base35/NimbusSans-Regular.t1"),
+         "NimbusSans-Regular.t1: not a TrueType font"},
+        {from("X11/Type1/NimbusSans-Regular.pfb"), "NimbusSans-Regular.pfb: not a TrueType font"},
+        {"text.TTF", "text.TTF: not a TrueType font"},
+        {from("truetype/noto/NotoColorEmoji.ttf"), "NotoColorEmoji.ttf: no outlines"},
+        {Changed("cmap", no_maps, "nomaps.TTF"), "nomaps.TTF: no Unicode or symbol character map"},
+        {Changed("cmap", only_roman, "roman.TTF"), "roman.TTF: no Unicode or symbol character map"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadTrueTypeFont(c.file, &font), !c.refusal) << c.file;
+        if (c.refusal)
+            EXPECT_THAT(TakeReports(), ElementsAre(std::string("TTF ERROR: ") + c.refusal));
+        else
+            EXPECT_GT(TrueTypeStringWidth("Ag", 12, &font, c.file), 0);
+    }
+}
+
+// Each map alone, derived from the font's own. A symbol map is read as Windows reads it: byte c is
+// character 0xF000 + c, or else c itself.
+TEST_F(TrueType, EveryUnicodeOrSymbolMapDrawsTheSameCharacters) {
+    const char* text = "Sym\xE9trie \xC4\xD6\xFC \xA9";
+    const auto draw = [&] {
+        ClearGlyphCache();
+        Picture frame(240, 30);
+        Draw(frame, text, 2, 22, 18, 0xFFFFFF, true);
+        return frame;
+    };
+    const Picture expected = draw();
+    const struct {
+        PlatformEncoding from, to;
+        bool moved = false; // to 0xF000 up
+    } cases[] = {
+        {{3, 10}, {3, 10}}, {{0, 3}, {0, 3}},        {{0, 4}, {0, 4}},
+        {{3, 1}, {3, 0}},   {{3, 10}, {3, 0}, true}, // symbol maps at the codes and above 0xF000
+    };
+    for (const auto& c : cases) {
+        LoadChanged("cmap", [&](uint8_t* cmap) {
+            OnlyMap(cmap, c.from, c.to);
+            if (c.moved) MoveToSymbolArea(cmap);
+        });
+        const Picture frame = draw();
+        EXPECT_TRUE(frame == expected) << c.to.first << "," << c.to.second;
+        EXPECT_THAT(TakeReports(), IsEmpty());
+        if (c.moved) SavePng("symbol_map", frame);
+    }
 }
 
 TEST_F(TrueType, TextOverAJpeg) {
