@@ -2,6 +2,8 @@
 #include <cfenv>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "app/flight.h"
 #include "bench/bench.h"
@@ -10,6 +12,7 @@
 #include "qzlib/3d/p3d.h"
 #include "qzlib/poly/fpu.h"
 #include "qzlib/poly/params.h"
+#include "sample/authoring/modelling.h"
 
 namespace {
 
@@ -57,11 +60,50 @@ float SlowestMoment(float end) {
     return slowest.second;
 }
 
+float FlightEnd() {
+    static const float end = LoadFlight();
+    return end;
+}
+
 Work SlowestFrame() {
-    static const float t = SlowestMoment(LoadFlight());
+    static const float t = SlowestMoment(FlightEnd());
     return [frame = Picture(kWidth, kHeight)]() mutable { Draw(frame, t); };
 }
 
 const Case flythrough("flythrough", SlowestFrame, FrameCopy);
+
+constexpr int kChainedObjects = 1000;
+
+// Empty meshes that each move and turn, hung in one chain or side by side: a frame of the chain
+// should cost what one of the row does.
+Setup Objects(bool chained) {
+    return [chained] {
+        FlightEnd();
+        SceneBuilder builder;
+        for (int i = 0; i < kChainedObjects; ++i) {
+            const int object = builder.Add(Model{});
+            builder.Animate(object, {{0, {1, 0, 0}}, {10, {2, 1, 0}, {0.01f, 0.02f, 0.03f}}});
+            if (chained && i > 0) builder.Hang(object, object - 1);
+        }
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / "vorn-bench.p3d";
+        builder.Save(file.c_str());
+        const std::shared_ptr<re3v_t> scene(new re3v_t, [](re3v_t* s) {
+            FreeScene(s);
+            delete s;
+        });
+        if (!LoadScene(scene.get(), file.c_str())) std::abort();
+        std::filesystem::remove(file);
+        float end = 0;
+        SetupTracks(scene.get(), &end);
+        return [scene, frame = Picture(kWidth, kHeight)]() mutable {
+            SetupFpu();
+            Splinedqz3d(frame.data(), scene.get(), 5, {});
+            std::fesetenv(FE_DFL_ENV);
+        };
+    };
+}
+
+const Case hierarchy("scene_chain_1000", Objects(true), Objects(false));
 
 } // namespace

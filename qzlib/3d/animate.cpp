@@ -48,17 +48,54 @@ int ObjectRoot(const re3v_t* scene, int index) {
     return index;
 }
 
-// An object without keys would only attach the identity.
-void AnimateObject(float t, const re3v_t* scene, int index) {
-    const object_t& object = scene->objects[index];
-    if (object.HasParent()) AnimateObject(t, scene, object.Parent());
-    if (object.key_count > 0) Attach(EvalObjectChannels(&object, t));
+Hierarchy OrderHierarchy(re3v_t* scene) {
+    const int count = scene->object_count;
+    const std::span objects = scene->All();
+    hierarchy_t& hierarchy = scene->hierarchy;
+    hierarchy = {};
+    Block<int> order(count);
+    Block<bool> ordered(count);
+    Block<matrix_t> world(count), placed(count);
+    if (count > 0 && !(order && ordered && world && placed)) return Hierarchy::kNoMemory;
+
+    // Each object's ancestors that are not in the order yet go in behind the rest, from the top
+    // down. Once more of them are met than are left, the walk goes round.
+    for (int start = 0, filled = 0; start < count; ++start) {
+        int left = 0;
+        for (int i = start; !ordered[i]; i = objects[i].Parent()) {
+            if (++left > count - filled) return Hierarchy::kCycle;
+            if (!objects[i].HasParent()) break;
+        }
+        filled += left;
+        for (int i = start, k = filled - 1; left-- > 0; i = objects[i].Parent(), --k) {
+            order[k] = i;
+            ordered[i] = true;
+        }
+    }
+    hierarchy = {std::move(order), std::move(world), NAN, std::move(placed)};
+    return Hierarchy::kOrdered;
 }
 
-void AttachInverse(float t, const re3v_t* scene, int index) {
-    const object_t& object = scene->objects[index];
-    if (object.key_count > 0) AttachInverted(EvalObjectChannels(&object, t));
-    if (object.HasParent()) AttachInverse(t, scene, object.Parent());
+bool HierarchyReady(re3v_t* scene) {
+    return std::ssize(scene->hierarchy.order) == scene->object_count ||
+           OrderHierarchy(scene) == Hierarchy::kOrdered;
+}
+
+// An object without keys would only attach the identity.
+void PlaceObjects(const re3v_t* scene, float t, Block<matrix_t>& matrices) {
+    const matrix_t base = Current_Matrix();
+    for (const int i : scene->hierarchy.order) {
+        const object_t& object = scene->objects[i];
+        Load_Matrix(object.HasParent() ? matrices[object.Parent()] : base);
+        if (object.key_count > 0) Attach(EvalObjectChannels(&object, t));
+        matrices[i] = Current_Matrix();
+    }
+}
+
+void PlaceInWorld(re3v_t* scene, float t) {
+    SetCamera({});
+    PlaceObjects(scene, t, scene->hierarchy.world);
+    scene->hierarchy.world_time = t;
 }
 
 void TransformObject(re3v_t* scene, int index) {

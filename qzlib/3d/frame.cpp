@@ -11,59 +11,64 @@ namespace {
 
 constexpr int kWorld = -1;
 
-// A point of one object's space in another's, or in the world's. It uses up the current matrix.
-vec3_t Carry(vec3_t point, const re3v_t* scene, float t, int from, int to = kWorld) {
-    SetCamera({});
-    if (to != kWorld) AttachInverse(t, scene, to);
-    AnimateObject(t, scene, from);
-    return Transformed(point);
+// A point of one object's space in another's, or in the world's, as the last PlaceInWorld put them.
+vec3_t Carry(vec3_t point, const re3v_t* scene, int from, int to = kWorld) {
+    const Block<matrix_t>& world = scene->hierarchy.world;
+    const vec3_t in_world = TransformedBy(world[from], point);
+    return to == kWorld ? in_world : UntransformedBy(world[to], in_world);
 }
 
 // The light and a point one unit along its beam are both carried into the world.
-placement_t LightCamera(const zshadow_t& zshadow, const re3v_t* scene, float t, int index) {
+placement_t LightCamera(const zshadow_t& zshadow, const re3v_t* scene, int index) {
     const auto [position, angles] = zshadow.light;
     const vec3_t beam{Sine(-angles.y) * Cosine(angles.x), Sine(angles.x),
                       Cosine(-angles.y) * Cosine(angles.x)};
-    return LookAt(Carry(position, scene, t, index), Carry(position + beam, scene, t, index));
+    return LookAt(Carry(position, scene, index), Carry(position + beam, scene, index));
 }
 
-void PlaceObject(re3v_t* scene, int index, float t, const placement_t& camera) {
+// Through the matrix that PlaceObjects has left for it from the camera.
+void PlaceObject(re3v_t* scene, int index) {
     const object_t& object = scene->objects[index];
-    if (auto* sun = object.As<sun_t>()) sun->world_position = Carry(sun->position, scene, t, index);
+    if (auto* sun = object.As<sun_t>()) sun->world_position = Carry(sun->position, scene, index);
     if (auto* shadow = object.As<shadow_t>()) {
         const bool on_mesh = scene->objects[shadow->target].kind == Kind::kModel;
         shadow->target_origin =
-            Carry(shadow->origin, scene, t, index, on_mesh ? shadow->target : kWorld);
+            Carry(shadow->origin, scene, index, on_mesh ? shadow->target : kWorld);
     }
     if (auto* link = object.As<shadowlink_t>())
         if (const auto* shadow = scene->objects[link->shadow].As<shadow_t>())
-            link->origin = Carry(shadow->origin, scene, t, link->shadow, link->target);
+            link->origin = Carry(shadow->origin, scene, link->shadow, link->target);
 
-    SetCamera(camera);
-    AnimateObject(t, scene, index);
+    Load_Matrix(scene->hierarchy.placed[index]);
     TransformObject(scene, index);
 }
 
 } // namespace
 
 void Splinedqz3d(pixel_t* frame, re3v_t* scene, float t, const placement_t& camera) {
+    if (!HierarchyReady(scene)) return;
+    PlaceInWorld(scene, t);
     ForEachRecord<zshadow_t>(scene, [=](zshadow_t& zshadow, int i) {
-        zshadow.camera = LightCamera(zshadow, scene, t, i);
+        zshadow.camera = LightCamera(zshadow, scene, i);
         BuildZShadowMap(scene, i, t);
     });
+    SetCamera(camera);
+    PlaceObjects(scene, t, scene->hierarchy.placed);
     for (int i = 0; i < scene->object_count; ++i)
-        PlaceObject(scene, i, t, camera);
+        PlaceObject(scene, i);
     SetCamera(camera);
     RenderScene(frame, scene);
 }
 
+// The world matrices are those of the frame just drawn, unless it was drawn for another time.
 void UpdateParticleObject(re3v_t* scene, int index, float t) {
     auto* emitter = scene->objects[index].As<particles_t>();
-    if (!emitter) return;
+    if (!emitter || !HierarchyReady(scene)) return;
     if (scene->objects[ObjectRoot(scene, index)].key_count == 0) return UpdateParticles(emitter);
 
-    const Scoped position(emitter->position, Carry(emitter->position, scene, t, index));
-    const Scoped vector(emitter->vector, Carry(emitter->vector, scene, t, index));
+    if (scene->hierarchy.world_time != t) PlaceInWorld(scene, t);
+    const Scoped position(emitter->position, Carry(emitter->position, scene, index));
+    const Scoped vector(emitter->vector, Carry(emitter->vector, scene, index));
     UpdateParticles(emitter);
 }
 

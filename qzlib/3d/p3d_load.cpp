@@ -1,3 +1,4 @@
+#include "qzlib/3d/animate.h"
 #include "qzlib/3d/bump.h"
 #include "qzlib/3d/p3d.h"
 #include "qzlib/3d/particles.h"
@@ -83,8 +84,11 @@ public:
             object_t& object = scene_.All().back();
             if (!(MeshesOnly() ? ReadRecord<mesh_t>(object) : ReadObject(object))) return false;
         }
-        return std::ranges::all_of(scene_.All(),
-                                   [this](const object_t& o) { return CheckLinks(o); });
+        if (!std::ranges::all_of(scene_.All(), [this](const object_t& o) { return CheckLinks(o); }))
+            return false;
+        const Hierarchy hierarchy = OrderHierarchy(&scene_);
+        if (hierarchy == Hierarchy::kNoMemory) return PrintFailure(kOutOfMemory);
+        return hierarchy == Hierarchy::kOrdered || PrintFailure("- parents form a cycle!\n");
     }
 
 private:
@@ -235,13 +239,8 @@ private:
     // What can only be known once every object is there.
     bool CheckLinks(const object_t& object) const {
         const auto* link = object.As<shadowlink_t>();
-        if (link && !scene_.objects[link->shadow].As<shadow_t>())
-            return PrintFailure("- link to no shadow!\n");
-
-        const object_t* ancestor = &object;
-        for (int steps = 0; steps < count_ && ancestor->HasParent(); ++steps)
-            ancestor = &scene_.objects[ancestor->Parent()];
-        return !ancestor->HasParent() || PrintFailure("- parents form a cycle!\n");
+        return !link || scene_.objects[link->shadow].As<shadow_t>() ||
+               PrintFailure("- link to no shadow!\n");
     }
 
     Reader in_;

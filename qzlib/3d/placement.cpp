@@ -44,10 +44,6 @@ void Attach(const placement_t& placement) {
     Build<Attach_Matrix>(placement.position, placement.angles);
 }
 
-void AttachInverted(const placement_t& placement) {
-    Build<Attach_Matrix_Inv>(-placement.position, -placement.angles);
-}
-
 vec3_t Transformed(vec3_t point) {
     vec3_t result;
     TransformPoint(&result, &point);

@@ -19,7 +19,6 @@ placement_t LookAt(vec3_t eye, vec3_t target, float roll = 0);
 // The builders of matrix.h. The empty placement as a camera gives the identity.
 void SetCamera(const placement_t& camera);
 void Attach(const placement_t& placement);
-void AttachInverted(const placement_t& placement);
 
 // Through the current matrix.
 vec3_t Transformed(vec3_t point);

@@ -8,6 +8,7 @@
 
 #include "qzlib/3d/records.h"
 #include "qzlib/3d/spline.h"
+#include "qzlib/poly/matrix.h"
 
 // Channels: x, y, z and the angles about them. Every block has one entry a key.
 struct keys_t {
@@ -40,6 +41,15 @@ struct object_t {
     }
 };
 
+// The objects in an order that puts every parent before its children, and a matrix for each, so
+// that a frame places each object once, on its parent's matrix.
+struct hierarchy_t {
+    Block<int> order;
+    Block<matrix_t> world;  // object space to world space, at world_time
+    float world_time = NAN; // none yet
+    Block<matrix_t> placed; // object space to the space of the last PlaceObjects
+};
+
 constexpr std::string_view kSceneMagic = "RE3V";
 constexpr uint32_t kSceneVersion = 512;
 constexpr uint32_t kSceneMarker = 0x11223344;
@@ -52,6 +62,7 @@ struct re3v_t {
     uint32_t marker = 0;
     std::array<uint8_t, 240> reserved{}; // the rest of the file's header, kept as read
     object_t* objects = nullptr;
+    hierarchy_t hierarchy; // OrderHierarchy's, for this object count
 
     std::span<object_t> All() const { return {objects, static_cast<size_t>(object_count)}; }
 };

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSide = kLightMapSide;
 
-// place(object index) attaches whatever moves a mesh.
+// place(light, object index) sets the matrix that takes a mesh into the light's space.
 void BuildMap(re3v_t* scene, int index, auto place) {
     auto* light = scene->objects[index].As<zshadow_t>();
     if (!light) return;
@@ -30,8 +30,7 @@ void BuildMap(re3v_t* scene, int index, auto place) {
         Block<lightvertex_t>& seen = light->slots[i];
         if (!seen) seen = Block<lightvertex_t>(mesh.vertex_count);
         if (!seen) return;
-        SetCamera(light->camera);
-        place(i);
+        place(*light, i);
         TransformObject(scene, i);
         RenderZMapObject(mesh, zmap.data(), seen.data());
     });
@@ -54,12 +53,17 @@ void FreeZShadow() {
 }
 
 void BuildZShadowMap(re3v_t* scene, int light, float t) {
-    BuildMap(scene, light, [=](int mesh) { AnimateObject(t, scene, mesh); });
+    const auto* zshadow = scene->objects[light].As<zshadow_t>();
+    if (!zshadow) return;
+    Block<matrix_t>& placed = scene->hierarchy.placed;
+    SetCamera(zshadow->camera);
+    PlaceObjects(scene, t, placed);
+    BuildMap(scene, light, [&](const zshadow_t&, int mesh) { Load_Matrix(placed[mesh]); });
 }
 
 void BuildZShadowMapStatic(re3v_t* scene, int light) {
     Save_Matrix();
-    BuildMap(scene, light, [](int) {});
+    BuildMap(scene, light, [](const zshadow_t& zshadow, int) { SetCamera(zshadow.camera); });
     Restore_Matrix();
 }
 

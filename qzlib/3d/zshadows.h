@@ -12,7 +12,8 @@ bool InitZShadow();
 void FreeZShadow();
 
 // Fills the map and the light's slots from its `camera`, with the meshes as they stand at time t,
-// or unmoved. Their camera-space vertices are left in the light's space.
+// or unmoved. Their camera-space vertices are left in the light's space. The animated one needs the
+// hierarchy ready, and uses up its placed matrices.
 void BuildZShadowMap(re3v_t* scene, int light, float t);
 void BuildZShadowMapStatic(re3v_t* scene, int light);
 

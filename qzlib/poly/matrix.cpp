@@ -83,6 +83,22 @@ void Save_Matrix() { mat_saved = mat_current; }
 
 void Restore_Matrix() { mat_current = mat_saved; }
 
+const matrix_t& Current_Matrix() { return mat_current; }
+
+void Load_Matrix(const matrix_t& m) { mat_current = m; }
+
 void TransformPoint(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_current); }
 
 void TransformPointScratch(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_scratch); }
+
+vec3_t TransformedBy(const matrix_t& m, vec3_t p) { return Transform(p, m); }
+
+// The turn is orthonormal, so its transpose undoes it: each coordinate is the moved-back point's
+// dot product with one row.
+vec3_t UntransformedBy(const matrix_t& m, vec3_t p) {
+    const vec3_t back = p - vec3_t{m[12], m[13], m[14]};
+    const auto row = [&](int r) {
+        return back.x * m[4 * r] + back.y * m[4 * r + 1] + back.z * m[4 * r + 2];
+    };
+    return {row(0), row(1), row(2)};
+}

@@ -31,6 +31,14 @@ void Attach_Matrix_Inv(float x, float y, float z, float ax, float ay, float az);
 void Save_Matrix();
 void Restore_Matrix();
 
+// M itself, to be kept elsewhere and put back.
+const matrix_t& Current_Matrix();
+void Load_Matrix(const matrix_t& m);
+
 // Through M, or through the last builder's last intermediate product.
 void TransformPoint(vec3_t* out, const vec3_t* in);
 void TransformPointScratch(vec3_t* out, const vec3_t* in);
+
+// p x m, and the point that m takes to p when m only turns and moves.
+vec3_t TransformedBy(const matrix_t& m, vec3_t p);
+vec3_t UntransformedBy(const matrix_t& m, vec3_t p);

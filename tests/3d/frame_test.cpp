@@ -1,9 +1,35 @@
+#include <pthread.h>
+
 #include "qzlib/bsp/light.h"
 #include "tests/3d/stage.h"
 
 namespace {
 
 using Frame = Stage;
+
+// The definition, walked for one object: its ancestors' placements, root first, then its own.
+void AttachLineage(const re3v_t& scene, int index, float t) {
+    std::vector<int> line{index};
+    while (scene.objects[line.back()].HasParent())
+        line.push_back(scene.objects[line.back()].Parent());
+    for (auto i = line.rbegin(); i != line.rend(); ++i)
+        if (scene.objects[*i].key_count > 0) Attach(EvalObjectChannels(&scene.objects[*i], t));
+}
+
+// Runs `work` on a thread of its own with a stack of `bytes`.
+void OnStackOf(size_t bytes, std::function<void()> work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    const auto run = [](void* w) -> void* {
+        (*static_cast<std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 TEST_F(Frame, AChildMovesByItsOwnTrackThenItsParentsThenTheCamera) {
     WriteBlob("red.bmp", EncodeBmp24(Picture(4, 4, 0xFF0000)));
@@ -20,6 +46,55 @@ TEST_F(Frame, AChildMovesByItsOwnTrackThenItsParentsThenTheCamera) {
     EXPECT_EQ(Seen(frame, {0, 30, 100}), 0xFF0000U);
     EXPECT_EQ(Seen(frame, {30, 0, 100}), 0U);
     EXPECT_NE(frame.at(kWidth / 2, kHeight / 2), 0U);
+}
+
+// Objects of every kind that moves hang from the far end of a chain whose links each hang on the
+// next, children before parents; the sun hangs halfway up. As deep as a scene can be, the frame and
+// the particles run on a stack no larger than vorndos's.
+TEST_F(Frame, EveryObjectIsPlacedAsItsLineageSaysAtAnyDepth) {
+    constexpr float kTime = 3;
+    for (const int depth : {3, kMaxObjects - 6}) {
+        SCOPED_TRACE(depth);
+        SceneBuilder builder;
+        const int tip = builder.Add(Box({}, {1, 2, 3}, {"", face::kZShadow}));
+        const int sun = builder.Add(sun_t{{1, 2, 3}});
+        const int shadow = builder.Add(shadow_t{.origin = {4, 5, 6}, .target = tip});
+        const int link = builder.Add(shadowlink_t{.target = tip, .shadow = shadow});
+        const int light = builder.Add(zshadow_t{.light = {{0, 50, 0}, {1.5f, 0, 0}}});
+        const int emitter =
+            builder.Add(particles_t{ParticleKind::kFire, {0, 5, 0}, {}, Block<particle_t>(1)});
+        const int end = builder.Add(Model{});
+        for (int i = 1; i < depth; ++i)
+            builder.Hang(builder.Add(Model{}) - 1, end + i);
+        for (int i = end; i < end + depth; ++i)
+            builder.Animate(
+                i, {{0, {1, 0, 0}, {0, 0.01f, 0}}, {10, {2, 1, 0}, {0.01f, 0.03f, 0.02f}}});
+        for (const int hung : {tip, shadow, link, light, emitter})
+            builder.Hang(hung, end);
+        builder.Hang(sun, end + depth / 2);
+        ASSERT_TRUE(Load(builder));
+        ASSERT_EQ(scene.object_count, end + depth);
+
+        const placement_t camera = LookAt({40, 30, 20}, {0, 0, 100});
+        OnStackOf(256 << 10, [&] {
+            Render(camera, kTime);
+            UpdateParticleObject(&scene, emitter, kTime);
+        });
+
+        const mesh_t& mesh = *scene.objects[tip].As<mesh_t>();
+        SetCamera(camera);
+        AttachLineage(scene, tip, kTime);
+        for (int v = 0; v < mesh.vertex_count; ++v)
+            EXPECT_EQ(mesh.camera_vertices[v], Transformed(mesh.vertices[v])) << v;
+        SetCamera({});
+        AttachLineage(scene, sun, kTime);
+        EXPECT_EQ(scene.objects[sun].As<sun_t>()->world_position, Transformed({1, 2, 3}));
+        // The shadow and its target stand in one space, up to the rounding of a long chain.
+        const float near = 1e-5f * depth;
+        EXPECT_LT(Length(scene.objects[shadow].As<shadow_t>()->target_origin - vec3_t{4, 5, 6}),
+                  near);
+        EXPECT_LT(Length(scene.objects[link].As<shadowlink_t>()->origin - vec3_t{4, 5, 6}), near);
+    }
 }
 
 TEST_F(Frame, TheFlightEndsWithTheLastTrackThatEnds) {

@@ -106,7 +106,7 @@ TEST_F(Projected, AShadowStaysUnderItsOriginWhileALinkedTargetMovesThroughIt) {
     EXPECT_EQ(Seen(close, {30, 0, 0}), 0xE0C0A0U);
 
     Render({}, 20); // turned as well
-    AnimateObject(20, &scene, raft);
+    Load_Matrix(scene.hierarchy.world[raft]);
     const vec3_t origin = Transformed(scene.objects[shadow + 1].As<shadowlink_t>()->origin);
     EXPECT_LT(Length(origin - vec3_t{-32, 50, -32}), 0.1f);
 }
