@@ -41,7 +41,7 @@ using SfxProblem = Text<kSfxProblemSize>;
 
 // Loads an effect from a WAV file of 8-bit mono PCM, and hands the kit a copy. What the effect held
 // before is freed. False when the effect cannot be played; `problem`, if given, then says what is
-// wrong with a file that was read.
+// wrong with a file that was read and refused, and is left alone when the file is missing.
 bool LoadSfx(sfx_t* sfx, const char* name, SfxProblem* problem = nullptr);
 void FreeSfx(sfx_t* sfx);
 
