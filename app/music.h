@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/sound/player.h"
+#include "qzlib/base/text.h"
 
 struct sfx_t {
     int rate = 0;            // Hz
@@ -34,9 +35,14 @@ void StopMusic();
 // Whichever of the two changes something.
 void ToggleMusic();
 
-// Loads an 8-bit mono WAV file with the plain 44-byte header, and hands the kit a copy. What the
-// effect held before is freed.
-bool LoadSfx(sfx_t* sfx, const char* name);
+// What is wrong with an effect's file, in a few words.
+constexpr size_t kSfxProblemSize = 48;
+using SfxProblem = Text<kSfxProblemSize>;
+
+// Loads an effect from a WAV file of 8-bit mono PCM, and hands the kit a copy. What the effect held
+// before is freed. False when the effect cannot be played; `problem`, if given, then says what is
+// wrong with a file that was read and refused, and is left alone when the file is missing.
+bool LoadSfx(sfx_t* sfx, const char* name, SfxProblem* problem = nullptr);
 void FreeSfx(sfx_t* sfx);
 
 // Cuts off whatever the channel plays. Does nothing for an effect that is not loaded.

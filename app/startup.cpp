@@ -31,12 +31,25 @@ bool AllocatePages() {
     return page0 && page1 && page2;
 }
 
-bool LoadEffects() {
-    if (!sfx_enabled) return true;
-    LoadSfx(&sfx_article, sfxfile_article.c_str());
-    LoadSfx(&sfx_page, sfxfile_page.c_str());
-    LoadSfx(&sfx_back, sfxfile_back.c_str());
-    return sfx_article.data && sfx_page.data && sfx_back.data;
+using Complaint = Text<kMessageSize>;
+
+// Empty when the three effects have their data, else the complaint about the first that has none,
+// which names a file that was read and what is wrong with it.
+Complaint LoadEffects() {
+    constexpr const char* kComplaint = "- error loading sfx! (samples have to be 8-bit mono wav)";
+    if (!sfx_enabled) return {};
+    Complaint complaint;
+    for (const auto& [sfx, name] : {std::pair{&sfx_article, &sfxfile_article},
+                                    {&sfx_page, &sfxfile_page},
+                                    {&sfx_back, &sfxfile_back}}) {
+        SfxProblem problem;
+        LoadSfx(sfx, name->c_str(), &problem);
+        if (sfx->data || !complaint.empty()) continue;
+        complaint = problem.empty()
+                        ? Complaint(kComplaint)
+                        : Format("%s %s: %s", kComplaint, name->c_str(), problem.c_str());
+    }
+    return complaint;
 }
 
 bool LoadGraphics() {
@@ -48,10 +61,9 @@ bool LoadGraphics() {
 
 bool LoadContents() {
     InitTrueType();
-    if (!Step(LoadConfig(), "- config not loaded!", "+ config loaded\n") ||
-        !Step(LoadEffects(), "- error loading sfx! (samples have to be 8-bit mono wav)",
-              "+ sfx loaded\n"))
-        return false;
+    if (!Step(LoadConfig(), "- config not loaded!", "+ config loaded\n")) return false;
+    const Complaint effects = LoadEffects();
+    if (!Step(effects.empty(), effects.c_str(), "+ sfx loaded\n")) return false;
     InitMenu(reinterpret_cast<pixel_t*>(scr_ptr));
     return !force_exit; // a missing font has made its own report
 }

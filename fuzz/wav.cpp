@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Provide("fuzz.wav", data, size);
     sfx_t sfx{};
-    LoadSfx(&sfx, "fuzz.wav");
+    SfxProblem problem;
+    LoadSfx(&sfx, "fuzz.wav", &problem);
     FreeSfx(&sfx);
     return 0;
 }

@@ -64,6 +64,15 @@ TEST_F(Startup, EachStepTellsOfItselfUntilOneFails) {
     }
 }
 
+TEST_F(Startup, AnEffectThatIsRefusedIsNamedWithItsFault) {
+    WriteBlob("p.wav", Blob(ReadBlob("p.wav")).SetU32(32, 0x00100002)); // 16 bits
+    EXPECT_FALSE(LoadMagazine());
+    EXPECT_THAT(TakeReports(),
+                testing::ElementsAre("VoRN EXCEPTION: '- error loading sfx! (samples "
+                                     "have to be 8-bit mono wav) p.wav: 16-bit PCM, "
+                                     "1 channel'\n"));
+}
+
 TEST_F(Startup, EffectsThatAreOffNeedNoFiles) {
     std::filesystem::remove("p.wav");
     sfx_enabled = false;
