@@ -12,16 +12,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void EnterScratchFolder() {
-    static const bool entered = [] {
-        const fs::path folder =
-            fs::temp_directory_path() / ("vorn-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::current_path(folder);
-        return true;
-    }();
-    (void)entered;
-}
+// The target's own, made at its first input. It goes when the program ends by returning or by
+// exit(), as libFuzzer's ends do after their time or runs; an end by a finding skips it, and leaves
+// the folder to whoever ran the target.
+struct ScratchFolder {
+    const fs::path path = fs::temp_directory_path() / ("vorn-fuzz-" + std::to_string(getpid()));
+
+    ScratchFolder() {
+        fs::create_directories(path);
+        fs::current_path(path);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::current_path(path.parent_path(), ignored);
+        fs::remove_all(path, ignored);
+    }
+};
+
+void EnterScratchFolder() { static const ScratchFolder folder; }
 
 } // namespace
 

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the input as `name` into the scratch folder, making the folder the first time.
+// Writes the input as `name` into the scratch folder, making the folder the first time. The folder
+// goes again when the program ends.
 void Provide(const char* name, const uint8_t* data, size_t size);
 
 // Copies a file of the built sample magazine (a font, say) into the scratch folder.

@@ -1,4 +1,5 @@
-// Writes the first inputs of each fuzz target, from the sample magazine and the tests' map:
+// Writes the first inputs of each fuzz target, from the sample magazine, the tests' map and the
+// tests' modules:
 //     fuzz_seeds TEXTS MAGAZINE SEEDS
 // where MAGAZINE is a built sample magazine, for its fonts. Each target gets a folder in SEEDS.
 #include <cstdio>
@@ -60,5 +61,11 @@ int main(int argc, char** argv) {
     WriteBlob(seeds / "archive" / "sample.dat", EncodeArchive(small));
     WriteBlob(seeds / "map" / "test.bsp", GetTestMap().file);
     WriteBlob(seeds / "import" / "roof.asc", Blob(kRoof));
+    // The sample's module, and the tests' modules of other trackers.
+    const fs::path modules = seeds / "music";
+    fs::create_directories(modules);
+    fs::copy_file(magazine / "vorn.xm", modules / "vorn.xm");
+    for (const fs::path& module : fs::directory_iterator(VORN_MODULE_DIR))
+        if (module.extension() == ".xm") fs::copy_file(module, modules / module.filename());
     fs::remove_all(scratch);
 }

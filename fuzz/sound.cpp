@@ -1,4 +1,7 @@
-// The sound kit's host in the fuzz targets: the silent device only, no clock, no music.
+// The sound kit's host in the fuzz targets: the silent device only, with a clock wound by hand. The
+// programs' music calls find no module; the music target loads its own.
+#include "fuzz/sound.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +18,7 @@ std::span<sounddevice_t* const> SoundDevices() {
 
 void LockSound() {}
 void UnlockSound() {}
-uint32_t SoundClock() { return 0; }
+uint32_t SoundClock() { return sound_clock; }
 
 void ExitWithError(const char* text, int exit_code) {
     std::fputs(text, stderr);

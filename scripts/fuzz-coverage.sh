@@ -11,20 +11,24 @@ root=$PWD/build/fuzz
 build=$PWD/build/fuzz-coverage
 mkdir -p "$root/profiles"
 rm -f "$root/profiles"/*
+scratch=$root/scratch # as in fuzz.sh
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
 
 objects=()
 for program in "$build"/fuzz/fuzz_*; do
     target=${program##*/fuzz_}
     [[ -d $root/corpus/$target ]] || continue
-    LLVM_PROFILE_FILE="$root/profiles/$target.profraw" "$program" -runs=0 -close_fd_mask=3 \
-        "$root/corpus/$target" >/dev/null 2>&1 || say "the $target corpus did not run through"
+    TMPDIR=$scratch LLVM_PROFILE_FILE="$root/profiles/$target.profraw" "$program" -runs=0 \
+        -close_fd_mask=3 "$root/corpus/$target" >/dev/null 2>&1 ||
+        say "the $target corpus did not run through"
     # llvm-cov takes the first program as it is, the others after -object.
     objects+=(${objects:+-object} "$program")
 done
 llvm-profdata merge -o "$root/profiles/all.profdata" "$root/profiles"/*.profraw
 
 # The files that read what a file holds.
-loaders='(packfile|lzrw3|bmp|jpeg|config|article|tags|layout|music|wav|p3d_load|qzpkf|import|map_load|textures|align)\.cpp$'
+loaders='(packfile|lzrw3|bmp|jpeg|config|article|tags|layout|music|wav|player|p3d_load|qzpkf|import|map_load|textures|align)\.cpp$'
 sources=$(git ls-files 'qzlib/*.cpp' 'app/*.cpp' | grep -E "/$loaders" | sed "s|^|$PWD/|")
 {
     llvm-cov report -instr-profile "$root/profiles/all.profdata" "${objects[@]}" $sources

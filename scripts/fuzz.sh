@@ -16,13 +16,18 @@ root=$PWD/build/fuzz
 rm -rf "$root/seeds"
 build/release/fuzz/fuzz_seeds sample/text build/release/magazine "$root/seeds"
 
+# The targets make their scratch folders in here, and a target that a finding ends leaves its own.
+scratch=$root/scratch
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+
 say "Fuzzing for $seconds s a target"
 targets=$(cd "$root/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
 for target in $targets; do
     mkdir -p "$root/corpus/$target" "$root/findings/$target" "$root/seeds/$target"
     # Absolute paths: a target works in a scratch folder of its own.
-    "$root/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-        -timeout=10 -close_fd_mask=1 -artifact_prefix="$root/findings/$target/" \
+    TMPDIR=$scratch "$root/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -max_len=65536 -timeout=10 -close_fd_mask=1 -artifact_prefix="$root/findings/$target/" \
         "$root/corpus/$target" "$root/seeds/$target" >"$root/$target.log" 2>&1 &
 done
 wait || true

@@ -11,6 +11,11 @@ exec 9<"$prefix"
 flock 9
 [[ ! -e $prefix/.done ]] || exit 0
 
+# Wine keeps a folder for its server in the temporary folder, and leaves it there.
+TMPDIR=$(mktemp -d)
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
 # Without a display Wine shows no box of its own. Nor shall it offer to fetch .NET and a browser,
 # or write into the user's menus.
 unset DISPLAY

@@ -110,4 +110,39 @@ TEST_F(Player, TimeGoesOnWhateverIsDamaged) {
         }
 }
 
+// Modules of other trackers, in their own files: songs of 64-row patterns at 125 bpm (50 ticks a
+// second, 882 frames a tick) that jump nowhere.
+TEST_F(Player, SongsOfOtherTrackersPlayThroughAndBeginAgain) {
+    struct Song {
+        const char* file;
+        int ticks;            // orders x 64 rows x ticks a row
+        bool ends_in_silence; // so that it begins again exactly as it began
+    };
+    for (const auto& [file, song_ticks, ends_in_silence] :
+         {Song{"dali.xm", 11 * 64 * 6, true}, Song{"menu.xm", 9 * 64 * 8, false}}) {
+        const RunningSound sound;
+        module_t* module = PlayModule((std::filesystem::path(VORN_MODULE_DIR) / file).c_str());
+        ASSERT_TRUE(module) << file;
+        const int start = ticks;
+        const int stretches = song_ticks / 250 + 2; // of 5 s: the song and more than a second
+        Frames heard;
+        for (int stretch = 0; stretch < stretches; ++stretch) {
+            const Frames five_seconds = Listen(5000);
+            EXPECT_GT(Peak(five_seconds), 4000)
+                << file << " is silent from " << stretch * 5 << " s";
+            heard.insert(heard.end(), five_seconds.begin(), five_seconds.end());
+        }
+        EXPECT_EQ(heard.size(), (ticks - start) * 882u) << file;
+        EXPECT_NEAR(ticks - start, stretches * 250, 5) << file;
+
+        const auto begins = heard.begin() + static_cast<ptrdiff_t>(song_ticks) * 882;
+        ASSERT_GE(heard.end() - begins, kMaxMixRate) << file;
+        const bool again = std::equal(
+            heard.begin(), heard.begin() + kMaxMixRate, begins,
+            [](StereoFrame a, StereoFrame b) { return a.left == b.left && a.right == b.right; });
+        EXPECT_EQ(again, ends_in_silence) << file;
+        UnloadModule(module);
+    }
+}
+
 } // namespace
