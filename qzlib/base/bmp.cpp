@@ -1,7 +1,9 @@
 #include "qzlib/base/bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/picture.h"
@@ -34,7 +36,7 @@ constexpr const char* kBadCompression = "BMP compression not supported";
 constexpr const char* kBadMasks = "BMP colour masks other than 5-5-5, 5-6-5 or 8-8-8 not supported";
 constexpr const char* kTopDownRle = "top-down RLE BMP not valid";
 constexpr const char* kCutShort = "BMP file shorter than its pixels";
-constexpr const char* kBadRle = "RLE data of BMP cut short";
+constexpr const char* kRleCutShort = "RLE data of BMP cut short";
 constexpr const char* kNoPalette = "BMP has no palette";
 
 // What the headers say, checked.
@@ -109,9 +111,9 @@ const char* ReadHeaders(Bytes file, bmp_t& bmp) {
                                               : k888;
     if (!in.ok()) return kCutShort;
 
+    if (bmp.width <= 0 || height == 0 || std::abs(height) > INT32_MAX) return kBadSize;
+    bmp.rows = static_cast<int>(std::abs(height));
     bmp.top_down = height < 0;
-    bmp.rows = static_cast<int>(std::min<int64_t>(std::abs(height), INT32_MAX));
-    if (bmp.width <= 0 || bmp.rows <= 0 || std::abs(height) > INT32_MAX) return kBadSize;
     if (const char* refusal = CheckLayout(bmp)) return refusal;
     if (bmp.top_down && IsRle(bmp)) return kTopDownRle;
 
@@ -134,8 +136,7 @@ const char* ReadHeaders(Bytes file, bmp_t& bmp) {
     return fit ? nullptr : kCutShort;
 }
 
-// A channel of `bits` bits widened to 8 by repeating its top bits below it, so that full stays
-// full.
+// A channel of `bits` bits widened to 8 by repeating its top bits below it: full stays full.
 int Widen(uint32_t value, int bits) {
     return static_cast<int>(value << (8 - bits) | value >> (2 * bits - 8));
 }
@@ -160,17 +161,16 @@ uint32_t Sample(const bmp_t& bmp, const uint8_t* row, int x) {
 
 // put(x, file row, sample) for every pixel of an uncompressed file.
 template <class Put>
-const char* DecodePlain(const bmp_t& bmp, Put put) {
+void DecodePlain(const bmp_t& bmp, Put put) {
     for (int r = 0; r < bmp.rows; ++r) {
         const uint8_t* row = &bmp.data[static_cast<size_t>(r * bmp.pitch)];
         for (int x = 0; x < bmp.width; ++x)
             put(x, r, Sample(bmp, row, x));
     }
-    return nullptr;
 }
 
 // Pixel i of RLE `bits` data: a byte each, or the high half of a byte before its low half.
-uint32_t RlePixel(uint32_t byte, int i, int bits) {
+uint32_t RlePixel(uint32_t byte, int64_t i, int bits) {
     return bits == 8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 0xF);
 }
 
@@ -182,17 +182,19 @@ const char* DecodeRle(const bmp_t& bmp, Put put) {
     Reader in(bmp.data);
     int64_t x = 0;
     int64_t r = 0;
-    const auto store = [&](uint32_t index) {
-        if (x < bmp.width && r < bmp.rows) put(static_cast<int>(x), static_cast<int>(r), index);
-        ++x;
+    // `count` pixels from x on, pixel(i) giving each; only those inside the picture cost work.
+    const auto run = [&](uint32_t count, auto pixel) {
+        const int64_t shown = r < bmp.rows ? std::clamp<int64_t>(bmp.width - x, 0, count) : 0;
+        for (int64_t i = 0; i < shown; ++i)
+            put(static_cast<int>(x + i), static_cast<int>(r), pixel(i));
+        x += count;
     };
     for (;;) {
         const uint32_t count = in.U8();
         const uint32_t code = in.U8();
-        if (!in.ok()) return kBadRle;
-        if (count > 0) { // `count` pixels of the two halves of `code`, or of `code`
-            for (uint32_t i = 0; i < count; ++i)
-                store(RlePixel(code, i, bmp.bits));
+        if (!in.ok()) return kRleCutShort;
+        if (count > 0) { // `count` pixels of `code`, or of its two halves in turn
+            run(count, [&](int64_t i) { return RlePixel(code, i, bmp.bits); });
         } else if (code == 0) { // end of row
             x = 0;
             ++r;
@@ -204,9 +206,8 @@ const char* DecodeRle(const bmp_t& bmp, Put put) {
         } else { // `code` pixels as they are, in an even count of bytes
             const Bytes literal = in.Take((code * bmp.bits + 7) / 8);
             in.Skip(literal.size() % 2);
-            if (!in.ok()) return kBadRle;
-            for (uint32_t i = 0; i < code; ++i)
-                store(RlePixel(literal[i * bmp.bits / 8], i, bmp.bits));
+            if (!in.ok()) return kRleCutShort;
+            run(code, [&](int64_t i) { return RlePixel(literal[i * bmp.bits / 8], i, bmp.bits); });
         }
     }
 }
@@ -239,10 +240,15 @@ T* Load(const char* name, int* width, int* height, bool palette_only, Pixel pixe
         const int y = bmp.top_down ? r : bmp.rows - 1 - r;
         picture[int64_t{y} * bmp.width + x] = pixel(bmp, sample);
     };
-    refusal = IsRle(bmp) ? DecodeRle(bmp, put) : DecodePlain(bmp, put);
-    if (refusal) RefusePicture(refusal);
-    return refusal ? nullptr : picture.Release();
+    if (!IsRle(bmp)) {
+        DecodePlain(bmp, put);
+    } else if (const char* damage = DecodeRle(bmp, put)) {
+        RefusePicture(damage);
+        return nullptr;
+    }
+    return picture.Release();
 }
+
 template <class T>
 T* LoadScaled(T* (&load)(const char*, int*, int*), const char* name, int width, int height) {
     int w = 0;
