@@ -13,7 +13,8 @@ constexpr int kHelpBarY = 400;
 bitmap_t LoadBitmap32(const char* file) {
     bitmap_t bmp;
     bmp.pixels = LoadBMP32(file, &bmp.width, &bmp.height);
-    if (!bmp.pixels) bmp.pixels = LoadJPG(file, &bmp.width, &bmp.height);
+    // A refused BMP keeps its reason; only what is no BMP at all may be a JPEG.
+    if (!bmp.pixels && WasNoBmp()) bmp.pixels = LoadJPG(file, &bmp.width, &bmp.height);
     return bmp.pixels ? bmp : bitmap_t();
 }
 

@@ -13,7 +13,8 @@ struct bitmap_t {
     int height = 0;
 };
 
-// A BMP or a JPEG file; no pixels when it is neither.
+// A BMP or a JPEG file; no pixels when it is neither, and then PictureRefusal says why unless the
+// file is missing.
 bitmap_t LoadBitmap32(const char* file);
 
 // An opaque copy, clipped to the frame.

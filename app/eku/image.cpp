@@ -12,13 +12,21 @@ namespace {
 constexpr pixel_t kColourKey = 0xFF00FF;
 constexpr int kMargin = 5;
 
+// A file that is there but refused says why, so that its issue can be mended.
+void ReportMissingPicture(const char* file) {
+    const char* refusal = PictureRefusal();
+    EkuException((*refusal ? Format("Image: file '%s': %s!", file, refusal)
+                           : Format("Image: file '%s' not found!", file))
+                     .c_str());
+}
+
 } // namespace
 
 void DrawImage(const char* file, int x, int y, bool transparent) {
     int w = 0;
     int h = 0;
     pixel_t* pixels = (EqualsNoCase(Extension(file), "bmp") ? LoadBMP32 : LoadJPG)(file, &w, &h);
-    if (!pixels) return EkuException(Format("Image: file '%s' not found!", file).c_str());
+    if (!pixels) return ReportMissingPicture(file);
 
     const textstate_t& t = textstate;
     ForVisibleRows(t.buffer, t.width, t.height, t.area.x0 + x, t.area.y0 + y, pixels, w, h,

@@ -1,26 +1,33 @@
-// BMP files: uncompressed, bottom-up, 24 bits a pixel or 8 with a full palette.
+// BMP files as image editors write them: any of the usual header sizes, rows bottom-up or
+// top-down, palettes of 1, 4 or 8 bits (RLE8 and RLE4 too), 16 bits (5-5-5 or 5-6-5), 24 or 32.
 //
 // A loader gives a new picture, top row first, for the caller to StackheapFree. It gives null,
-// silently, for a file that is missing, damaged or of a depth that it does not read.
+// silently, for a file that is missing, damaged or of a kind that it does not read; then
+// PictureRefusal says why, unless the file could not be opened at all.
 #pragma once
 
 #include "qzlib/base/common.h"
+#include "qzlib/base/picture.h"
 
-// 24-bit files.
+// Files of any depth, as colours.
 pixel_t* LoadBMP32(const char* name, int* width, int* height);
 pixel_t* LoadBMP(const char* name, int* width, int* height);
 pixel_t* LoadBMP32Scaled(const char* name, int width, int height);
 
-// 8-bit files, as palette indices.
+// Palette files, as palette indices.
 uint8_t* Load8BitRaw(const char* name, int* width, int* height);
 uint8_t* Load8BitBMPScaled(const char* name, int width, int height);
 
-// Palette indices of an 8-bit file, or the 32-bit pixels of a 24-bit one; `pixel_bytes`, when
+// Palette indices of a palette file, or the 32-bit pixels of any other; `pixel_bytes`, when
 // given, learns which: 1 or 4.
 uint8_t* Load8BitBMP(const char* name, int* width, int* height, int* pixel_bytes = nullptr);
 
-// An 8-bit file through its palette, as the pixels of To16.
+// A palette file through its palette, as the pixels of To16.
 uint16_t* Load8BitBMPAs16(const char* name, int* width, int* height);
+
+// Whether the last picture load refused its file for not beginning with "BM": it may be a picture
+// of another kind.
+bool WasNoBmp();
 
 // Write a 24-bit file. A width that is no multiple of 4 fails and leaves the file empty.
 bool SaveBMP16(const char* name, const uint16_t* pixels, int width, int height);

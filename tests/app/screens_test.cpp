@@ -7,6 +7,7 @@
 #include "app/menu.h"
 #include "app/xfade.h"
 #include "qzlib/base/packfile.h"
+#include "qzlib/base/picture.h"
 #include "qzlib/base/simd.h"
 #include "tests/support/fonts.h"
 
@@ -97,6 +98,26 @@ TEST_F(Screens, ContentOfAnySizeIsClipped) {
     BrightArea(three.data(), 3, 1, 1, 0, 2, 1, 50, 60, 70);
     DarkArea(three.data(), 3, 1, 2, 0, INT_MAX, 1, 30, 30, 50);
     EXPECT_THAT(three.pixels, ElementsAre(Rgb(110, 120, 50), Rgb(250, 255, 110), Rgb(170, 170, 0)));
+}
+
+TEST_F(Screens, APictureOfEitherKindLoadsWhateverItsNameAndARefusedOneSaysWhy) {
+    WriteBlob("bmp.jpg", EncodeBmp8(Picture(2, 1, 7)));
+    WriteBlob("jpeg.bmp", EncodeJpeg(Picture(2, 1, Grey(200))));
+    WriteBlob("rle.jpg", Blob(EncodeBmp8(Picture(2, 1, 7))).SetU32(30, 1));
+    WriteBlob("text.jpg", Blob("text"));
+    const auto load = [](const char* name) {
+        const bitmap_t bmp = LoadBitmap32(name);
+        StackheapFree(bmp.pixels);
+        return bmp.pixels ? bmp.width : 0;
+    };
+    EXPECT_EQ(load("bmp.jpg"), 2);
+    EXPECT_EQ(load("jpeg.bmp"), 2);
+    EXPECT_EQ(load("rle.jpg"), 0);
+    EXPECT_STREQ(PictureRefusal(), "RLE data of BMP cut short");
+    EXPECT_EQ(load("text.jpg"), 0);
+    EXPECT_STREQ(PictureRefusal(), "Not a JPEG file: starts with 0x74 0x65");
+    EXPECT_EQ(load("missing.jpg"), 0);
+    EXPECT_STREQ(PictureRefusal(), "");
 }
 
 TEST_F(Screens, TheArticleListShowsTheNeighbours) {

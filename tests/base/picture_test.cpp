@@ -1,4 +1,5 @@
 #include <numeric>
+#include <sstream>
 
 #include "qzlib/base/bmp.h"
 #include "qzlib/base/jpeg.h"
@@ -9,6 +10,10 @@ using testing::ElementsAre;
 namespace {
 
 using Pictures = InScratchFolder;
+
+std::filesystem::path Fixture(const std::string& name) {
+    return std::filesystem::path(VORN_PICTURE_FIXTURES) / name;
+}
 
 template <class T>
 std::vector<pixel_t> Take(T* pixels, int count) {
@@ -52,7 +57,8 @@ TEST_F(Pictures, OnlyTheCheckingLoaderTakesTheOtherDepth) {
     EXPECT_THAT(Take(Load8BitBMP("8", &w, &h, &pixel_bytes), 2), ElementsAre(9, 9));
     EXPECT_EQ(pixel_bytes, 1);
     EXPECT_EQ(Load8BitBMPScaled("24", 2, 2), nullptr);
-    EXPECT_EQ(LoadBMP32("8", &w, &h), nullptr);
+    EXPECT_STREQ(PictureRefusal(), "BMP has no palette");
+    EXPECT_EQ(Load(LoadBMP32, "8"), Picture(4, 4, Grey(9)));
 }
 
 TEST_F(Pictures, ScaledLoadsTakeTheNearestPixel) {
@@ -65,22 +71,93 @@ TEST_F(Pictures, ScaledLoadsTakeTheNearestPixel) {
     EXPECT_EQ(LoadBMP32Scaled("24", -2, -2), nullptr);
 }
 
-TEST_F(Pictures, ADamagedBmpGivesNull) {
+// The pixels that ImageMagick reads from a fixture: its PPM beside it.
+Picture ConverterPixels(const std::string& name) {
+    const Blob ppm = ReadBlob(Fixture(name + ".ppm"));
+    std::istringstream header(std::string(ppm.begin(), ppm.end()));
+    std::string magic;
+    Picture picture;
+    int maximum = 0;
+    header >> magic >> picture.width >> picture.height >> maximum;
+    picture.pixels.resize(picture.width * picture.height);
+    const uint8_t* rgb = &ppm[static_cast<size_t>(header.tellg()) + 1];
+    for (pixel_t& pixel : picture.pixels) {
+        pixel = Rgb(rgb[0], rgb[1], rgb[2]);
+        rgb += 3;
+    }
+    return picture;
+}
+
+TEST_F(Pictures, BmpsOfEveryKindLoadAsAnImageEditorShowsThem) {
+    const struct {
+        const char* name;
+        bool palette;
+    } cases[] = {{"bmp3_24", false}, {"os2_24", false}, {"v5_profile", false}, {"v4", false},
+                 {"topdown", false}, {"rgb565", false}, {"rgb555", false},     {"argb32", false},
+                 {"pal4", true},     {"os2pal4", true}, {"bilevel1", true},    {"pal8", true},
+                 {"pal8_17", true},  {"rle8", true},    {"grey8", true},       {"rle4", true}};
+    for (const auto& [name, palette] : cases) {
+        WriteBlob("p", ReadBlob(Fixture(std::string(name) + ".bmp")));
+        const Picture expected = ConverterPixels(name);
+        EXPECT_EQ(Load(LoadBMP32, "p"), expected) << name;
+
+        int w, h, pixel_bytes;
+        uint8_t* pixels = Load8BitBMP("p", &w, &h, &pixel_bytes);
+        StackheapFree(pixels);
+        EXPECT_EQ(pixel_bytes, palette ? 1 : 4) << name;
+        if (!palette) continue;
+        Picture as16 = expected;
+        for (pixel_t& pixel : as16.pixels)
+            pixel = To16(pixel);
+        EXPECT_EQ(Load(Load8BitBMPAs16, "p"), as16) << name;
+    }
+}
+
+TEST_F(Pictures, ABmpThatCannotBeShownIsRefusedWithItsReason) {
     const Blob good = EncodeBmp24(Picture(4, 4));
     const auto sized = [&](int w, int h) { return Blob(good).SetU32(18, w).SetU32(22, h); };
-    const Blob cases[] = {sized(0, 4),
-                          sized(4, -4),
-                          sized(4, 5),
-                          sized(INT_MAX, INT_MAX),
-                          sized(65536, 65536),
-                          Blob(good).SetU32(28, 32),
-                          Blob("BM"),
-                          Blob(good.begin(), good.end() - 1),
-                          Blob(good).SetU32(0, 0)};
-    for (const Blob& file : cases) {
+    const Blob masks = Blob(good).SetU32(28, 16).SetU32(30, 3).SetU32(54, 0xF00).SetU32(58, 0xF0);
+    // Four rows of four pixels, RLE8.
+    const Blob palette = EncodeBmp8(Picture(4, 4));
+    const auto rle = [&](std::initializer_list<uint8_t> data) {
+        return Blob(palette.begin(), palette.begin() + 1078).SetU32(30, 1).Append(Blob(data));
+    };
+    const std::pair<Blob, const char*> cases[] = {
+        {Blob(good).SetU32(0, 0), "not a BMP file"},
+        {Blob("BM"), "BMP file shorter than its pixels"},
+        {Blob(good.begin(), good.end() - 1), "BMP file shorter than its pixels"},
+        {sized(4, 5), "BMP file shorter than its pixels"},
+        {sized(INT_MAX, INT_MAX), "BMP file shorter than its pixels"},
+        {sized(65536, 65536), "BMP file shorter than its pixels"},
+        {Blob(good).SetU32(10, 1000), "BMP file shorter than its pixels"},
+        {sized(0, 4), "BMP width or height out of range"},
+        {sized(4, INT_MIN), "BMP width or height out of range"},
+        {Blob(good).SetU32(14, 64), "BMP header of an unknown size"},
+        {Blob(good).SetU32(28, 2), "BMP bit count not supported"},
+        {Blob(good).SetU32(30, 4), "BMP compression not supported"},
+        {Blob(good).SetU32(30, 3), "BMP compression not supported"},
+        {Blob(palette).SetU32(30, 2), "BMP compression not supported"},
+        {masks, "BMP colour masks other than 5-5-5, 5-6-5 or 8-8-8 not supported"},
+        {rle({0, 1}).SetU32(22, -4), "top-down RLE BMP not valid"},
+        {rle({0, 1}).SetU32(18, 100'000).SetU32(22, 100'000), "BMP width or height out of range"},
+        {rle({4, 1, 0, 0}), "RLE data of BMP cut short"},    // no end marker
+        {rle({0, 4, 1, 2}), "RLE data of BMP cut short"},    // an end inside a literal
+        {rle({0, 2, 0, 9, 0}), "RLE data of BMP cut short"}, // or inside a move
+    };
+    int w, h;
+    for (const auto& [file, reason] : cases) {
         WriteBlob("bad", file);
-        EXPECT_EQ(Load(LoadBMP32, "bad").width, 0) << &file - cases;
+        EXPECT_EQ(Load(LoadBMP32, "bad").width, 0) << &file - &cases[0].first;
+        EXPECT_STREQ(PictureRefusal(), reason) << &file - &cases[0].first;
     }
+    EXPECT_EQ(Load(LoadBMP32, "missing").width, 0);
+    EXPECT_STREQ(PictureRefusal(), "");
+
+    // Encoders let runs fill a row's padding too: what leaves the picture is dropped.
+    WriteBlob("spills", rle({6, 1, 0, 0, 0, 5, 2, 3, 4, 5, 6, 0, 0, 0,
+                             0, 2, 3, 0, 9, 7, 0, 2, 0, 9, 3, 8, 0, 1}));
+    EXPECT_THAT(Take(Load8BitRaw("spills", &w, &h), 16),
+                ElementsAre(0, 0, 0, 0, 0, 0, 0, 7, 2, 3, 4, 5, 1, 1, 1, 1));
 }
 
 TEST_F(Pictures, SavedFramesLoadAgain) {
@@ -117,6 +194,59 @@ TEST_F(Pictures, JpegsLoadInColourOrGreyFromStoredMembersOnly) {
     EXPECT_EQ(Load(LoadJPG, "packed").width, 0);
 }
 
+TEST_F(Pictures, JpegsOfEveryModeLoadAsTheConverterSeesThem) {
+    for (const char* name : {"base420", "progressive444", "grey", "restart422"}) {
+        WriteBlob("p.jpg", ReadBlob(Fixture(std::string(name) + ".jpg")));
+        const Picture loaded = Load(LoadJPG, "p.jpg");
+        const Picture expected = ConverterPixels(name);
+        ASSERT_EQ(loaded.width, expected.width) << name;
+        ASSERT_EQ(loaded.height, expected.height) << name;
+        int most = 0; // the two decoders may round their transforms apart
+        for (size_t i = 0; i < expected.pixels.size(); ++i)
+            for (const auto channel : {Red, Green, Blue})
+                most = std::max(most,
+                                std::abs(channel(loaded.pixels[i]) - channel(expected.pixels[i])));
+        EXPECT_LE(most, 2) << name;
+    }
+    WriteBlob("cmyk.jpg", ReadBlob(Fixture("cmyk.jpg")));
+    EXPECT_EQ(Load(LoadJPG, "cmyk.jpg").width, 0);
+    EXPECT_STREQ(PictureRefusal(), "Unsupported color conversion request");
+}
+
+bool StartsScan(const uint8_t& byte) { return byte == 0xFF && (&byte)[1] == 0xDA; }
+
+// The last scan of the progressive fixture: its header and its data.
+Blob LastScan() {
+    const Blob file = ReadBlob(Fixture("progressive444.jpg"));
+    const auto last = std::find_if(file.rbegin() + 1, file.rend(), StartsScan).base() - 1;
+    return {last, file.end() - 2};
+}
+
+// The progressive fixture with its last scan repeated until it has `scans`, and then `tail`.
+Blob RepeatLastScan(int scans, const Blob& tail) {
+    const Blob file = ReadBlob(Fixture("progressive444.jpg"));
+    Blob many(file.begin(), file.end() - 2); // without its end marker
+    for (auto i = std::count_if(file.begin(), file.end() - 1, StartsScan); i < scans; ++i)
+        many.Append(LastScan());
+    return many.Append(tail);
+}
+
+TEST_F(Pictures, AJpegOfEndlessScansIsRefusedBeforeItsDataAreDecoded) {
+    const Blob end{0xFF, 0xD9};
+    WriteBlob("100.jpg", RepeatLastScan(100, end));
+    EXPECT_EQ(Load(LoadJPG, "100.jpg").width, 17);
+
+    // The 101st scan's header is taken, and then nothing more: a bad marker follows it.
+    const Blob scan = LastScan();
+    Blob header(scan.begin(), scan.begin() + 2 + (scan[2] << 8 | scan[3]));
+    WriteBlob("101.jpg", RepeatLastScan(100, header.U8(0xFF).U8(0xDA).U16(0)));
+    WriteBlob("5000.jpg", RepeatLastScan(5000, end));
+    for (const char* name : {"101.jpg", "5000.jpg"}) {
+        EXPECT_EQ(Load(LoadJPG, name).width, 0);
+        EXPECT_STREQ(PictureRefusal(), "progressive JPEG of more than 100 scans") << name;
+    }
+}
+
 TEST_F(Pictures, AnOpenMemberStillDecodesOnceAnotherArchiveIsNamed) {
     UseArchive(EncodeArchive({{"old", EncodeJpeg(Picture(8, 8, Rgb(0, 200, 0)))}}));
     File member("old");
@@ -139,6 +269,7 @@ TEST_F(Pictures, ADamagedJpegGivesNullAndLeaksNothing) {
          {Blob("text"), Blob(), Blob(good).SetU32(sizes, 0xF0F0F0F0), ends_badly}) {
         WriteBlob("bad", file);
         EXPECT_EQ(Load(LoadJPG, "bad").width, 0);
+        EXPECT_STRNE(PictureRefusal(), "");
     }
 }
 

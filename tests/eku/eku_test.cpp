@@ -255,6 +255,8 @@ TEST_F(Eku, ALinkEndsWithItsPage) {
 
 TEST_F(Eku, MistakesAreReportedOnce) {
     WriteBlob("p.bmp", EncodeBmp24(Picture(1, 1)));
+    WriteBlob("rle.bmp", EncodeBmp24(Picture(1, 1)).SetU32(30, 1));
+    WriteBlob("text.jpg", Blob("text"));
     const std::pair<std::string, const char*> cases[] = {
         {"a <" + Repeat("b", 128) + ">", "tag not closed!"},
         {"a <", "tag not closed!"},
@@ -266,6 +268,9 @@ TEST_F(Eku, MistakesAreReportedOnce) {
         {Repeat("<char i>", 129), "too many words in line!"},
         {Repeat("<imagexy p.bmp 2147483647 -2147483648>", 11), "too many boxes (images)!"},
         {"<image no.gif>", "Image: file 'no.gif' not found!"},
+        {"<image rle.bmp>", "Image: file 'rle.bmp': BMP compression not supported!"},
+        {"<imagexy text.jpg 0 0>",
+         "Image: file 'text.jpg': Not a JPEG file: starts with 0x74 0x65!"},
         {"<link a>" + Repeat("a ", 41), "too many links on page!"},
         {"<link a><link b></link>", "Unfinished link!"},
         {"</link>", "</link> without <link>!"},

@@ -1,0 +1,16 @@
+// What the BMP and JPEG loaders share: their size limit and the reason for their last refusal.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// A few bytes of a header, or of RLE data, can promise gigabytes.
+constexpr int64_t kMaxPicturePixels = 8192 * 4096;
+
+// Why the last picture load gave null: a short text without a final stop, such as "RLE4-compressed
+// BMP not supported"; empty when it succeeded or when the file could not be opened at all. It lasts
+// until the next load.
+const char* PictureRefusal();
+
+// For the loaders: each starts with "" and names its reason when it refuses a file.
+void RefusePicture(std::string_view reason);
