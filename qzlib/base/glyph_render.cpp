@@ -12,6 +12,7 @@
 #include <freetype/tttables.h>
 
 #include "qzlib/base/glyphs.h"
+#include "qzlib/base/packfile.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ void DoneTrueType() { FT_Done_FreeType(std::exchange(engine, nullptr)); }
 
 bool LoadTrueTypeFont(const char* file, TrueTypeFont* font) {
     TrueTypeFont opened;
-    if (FT_New_Face(engine, file, 0, &opened.face)) return Fail("Could not load font.\n");
+    if (!IsOrdinaryFileName(file) || FT_New_Face(engine, file, 0, &opened.face))
+        return Fail("Could not load font.\n");
     if (!opened.face->glyph || FT_New_Size(opened.face, &opened.instance)) {
         const bool has_glyph = opened.face->glyph;
         FT_Done_Face(opened.face);
