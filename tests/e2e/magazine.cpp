@@ -48,6 +48,15 @@ void RemoveFromMagazine(const std::string& name) {
     WriteBlob("vorn.dat", archive);
 }
 
+void ReplaceInConfig(const std::string& word, const std::string& by) {
+    File file("vorn.cfg");
+    const Bytes bytes = file.Contents();
+    std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(word);
+    if (at == std::string::npos) throw std::runtime_error("vorn.cfg has no " + word);
+    WriteBlob("vorn.cfg", Blob(text.replace(at, word.size(), by)));
+}
+
 Picture MenuScreen(int selected) {
     Picture screen(_W, _H);
     ComposeMenu(screen.data(), selected);

@@ -15,6 +15,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
+constexpr const char* kNoEffect = "- error loading sfx! (samples have to be 8-bit mono wav)";
 constexpr const char* kNoVbe2 = "- VESA 2.0 not supported\a\n";
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -142,6 +143,22 @@ TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     desktop.Press("Escape");
     ASSERT_NO_FATAL_FAILURE(FlyOut(2));
     EXPECT_THAT(box->Printed(2), StartsWith("+ sounddevice: No Sound\n"));
+}
+
+// DOS would read the keyboard for a picture of that name, and a serial port for an effect.
+TEST_F(VornDos, ADeviceNamedByTheMagazineIsNotFound) {
+    ReplaceInConfig("article.wav", "com1.wav");
+    fs::rename("vorn.cfg", "DEVICE.CFG");
+    WriteBlob("welcome.eku", Blob("<image con.jpg>"));
+    Run({"VORNDOS", "copy DEVICE.CFG VORN.CFG", "VORNDOS"});
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    desktop.Press("Return");
+    ASSERT_EQ(box->ExitCode(1), 1);
+    EXPECT_THAT(box->Printed(1),
+                EndsWith("*** EKU Exception: 'Image: file 'con.jpg' not found!'\n\a\n"));
+    ASSERT_EQ(box->ExitCode(3), 1);
+    EXPECT_THAT(box->Printed(3),
+                EndsWith("VoRN EXCEPTION: '" + std::string(kNoEffect) + "'\n\a\n"));
 }
 
 // Each fatal error and Ctrl-C give DOS back in order: the next run has its screen and its sound.

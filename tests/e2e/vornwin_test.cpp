@@ -310,6 +310,24 @@ TEST_F(VornWin, AMissingArticleGivesTheScreenBackAndEnds) {
     ExpectFailure("Error", {"VoRN EXCEPTION: 'Can't load EKU!'\n"});
 }
 
+// Windows would open the console for a picture of that name, and a serial port for an effect.
+TEST_F(VornWin, ADeviceNamedByTheMagazineIsNotFound) {
+    WriteBlob("welcome.eku", Blob("<image con.jpg>"));
+    Store({});
+    Start();
+    ASSERT_TRUE(ShowsMenuInWindow());
+    desktop.Press("Return");
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFailure("Error", {"*** EKU Exception: 'Image: file 'con.jpg' not found!'\n"}));
+
+    ReplaceInConfig("article.wav", "com1.wav");
+    wine.PlugInSound();
+    Store({.sound = true});
+    Start();
+    ExpectFailure("Error", {"VoRN EXCEPTION: '- error loading sfx! (samples have to be 8-bit "
+                            "mono wav)'\n"});
+}
+
 TEST_F(VornWin, EveryFailureOfDirectDrawHasItsBoxes) {
     const std::string failed = "Direct Draw Init Failed (8876abcd)\n";
     const std::string unsupported =
