@@ -310,16 +310,21 @@ TEST_F(VornWin, AMissingArticleGivesTheScreenBackAndEnds) {
     ExpectFailure("Error", {"VoRN EXCEPTION: 'Can't load EKU!'\n"});
 }
 
-// Windows would open the console for a picture of that name, and a serial port for an effect.
-TEST_F(VornWin, ADeviceNamedByTheMagazineIsNotFound) {
-    WriteBlob("welcome.eku", Blob("<image con.jpg>"));
+// Windows would open the console for a picture named so, and a serial port for an effect. A name
+// from the root is not taken either, though it leads into the magazine's own folder.
+TEST_F(VornWin, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
+    WriteBlob("badge.bmp", ReadFromMagazine("badge.bmp"));
     Store({});
-    Start();
-    ASSERT_TRUE(ShowsMenuInWindow());
-    desktop.Press("Return");
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectFailure("Error", {"*** EKU Exception: 'Image: file 'con.jpg' not found!'\n"}));
-
+    const std::string pictures[] = {"con.jpg", fs::absolute("badge.bmp").string()};
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        WriteBlob("welcome.eku", Blob("<image " + picture + ">"));
+        Start();
+        ASSERT_TRUE(ShowsMenuInWindow());
+        desktop.Press("Return");
+        ASSERT_NO_FATAL_FAILURE(ExpectFailure(
+            "Error", {"*** EKU Exception: 'Image: file '" + picture + "' not found!'\n"}));
+    }
     ReplaceInConfig("article.wav", "com1.wav");
     wine.PlugInSound();
     Store({.sound = true});
