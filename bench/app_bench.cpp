@@ -22,13 +22,14 @@ Work ComposeFullPage() {
     std::string text = "<aj>";
     for (int i = 0; i < 60; ++i)
         text += "Sphinx of black quartz, judge my vow while the lazy dog naps. ";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vorn-bench.eku";
-    WriteBlob(file, Blob(text));
-
     UseSample();
     const auto eku = std::make_shared<eku_t>();
-    if (!LoadEku(file.c_str(), eku.get())) std::abort();
-    std::filesystem::remove(file);
+    {
+        const InFolder scratch(std::filesystem::temp_directory_path());
+        WriteBlob("vorn-bench.eku", Blob(text));
+        if (!LoadEku("vorn-bench.eku", eku.get())) std::abort();
+        std::filesystem::remove("vorn-bench.eku");
+    }
     eku->area = kTextArea;
     return [eku, frame = NoisyFrame(1)]() mutable {
         ComposePage(frame.data(), eku.get(), 1, configs[MenuIndex(0)].name);

@@ -35,10 +35,11 @@ std::vector<Member> PaintAll(const Fonts& fonts) {
 } // namespace art
 
 std::vector<Member> Artwork(const std::filesystem::path& magazine) {
+    const InFolder fonts(magazine);
     InitTrueType();
     const std::vector<Member> members = art::PaintAll({
-        .label = {magazine / "verdana.TTF", 8},
-        .bold = {magazine / "verdanaB.TTF", 7},
+        .label = {"verdana.TTF", 8},
+        .bold = {"verdanaB.TTF", 7},
     });
     ShutdownTrueType();
     return members;

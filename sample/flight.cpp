@@ -325,9 +325,9 @@ std::vector<Member> Flight(const std::filesystem::path& scratch) {
     AddPool(scene);
     AddDial(scene);
 
+    const InFolder saved(scratch);
     std::vector<Member> members = Textures();
-    members.push_back(Saved(scratch / "vornspac.p3d", [&](const char* file) { scene.Save(file); }));
-    members.push_back(
-        Saved(scratch / "vornspac.pkf", [&](const char* file) { SaveCamera(file, last_eye); }));
+    members.push_back(Saved("vornspac.p3d", [&](const char* file) { scene.Save(file); }));
+    members.push_back(Saved("vornspac.pkf", [&](const char* file) { SaveCamera(file, last_eye); }));
     return members;
 }

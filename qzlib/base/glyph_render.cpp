@@ -13,6 +13,7 @@
 #include <freetype/tttags.h>
 
 #include "qzlib/base/glyphs.h"
+#include "qzlib/base/packfile.h"
 #include "qzlib/base/text.h"
 
 namespace {
@@ -160,6 +161,7 @@ void DoneTrueType() { FT_Done_FreeType(std::exchange(engine, nullptr)); }
 
 bool LoadTrueTypeFont(const char* file, TrueTypeFont* font) {
     TrueTypeFont opened;
+    if (!IsOrdinaryFileName(file)) return Fail("Could not load font.\n");
     const FT_Error error = OpenFace(file, &opened.face);
     if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format)
         return Refuse(file, "not a TrueType font");

@@ -8,6 +8,12 @@ namespace {
 constexpr std::array kLooseFolders{"",        "tex/",   "lens/",     "spher2c/", "misc/", "spher/",
                                    "spherc/", "phong/", "hellenvc/", "hellenv/", "env/",  "vtx/"};
 
+// What DOS and Windows open as a device in any folder, whatever the extension. COM and LPT take
+// a digit, or a superscript one in the Windows code page.
+constexpr std::array<std::string_view, 7> kDevices{"CON",    "PRN",    "AUX",    "NUL",
+                                                   "CLOCK$", "CONIN$", "CONOUT$"};
+constexpr std::string_view kPortDigits = "0123456789\xB9\xB2\xB3";
+
 constexpr int kHeaderBytes = 16;
 constexpr int kEntryBytes = 80;
 constexpr int kEntryNameBytes = 64;
@@ -107,6 +113,28 @@ uint8_t* ReadMember(const pfentry_t& entry) {
     return packed ? UnpackBuffer(packed.data(), entry.packed_size, entry.size) : nullptr;
 }
 
+// What a part of a path names before its extension; Windows drops the blanks at its end.
+std::string_view Stem(std::string_view part) {
+    part = part.substr(0, part.find('.'));
+    return part.substr(0, part.find_last_not_of(' ') + 1);
+}
+
+bool IsDevice(std::string_view part) {
+    const std::string_view stem = Stem(part);
+    const auto port = [stem](std::string_view kind) {
+        return stem.size() == 4 && EqualsNoCase(stem.substr(0, 3), kind) &&
+               kPortDigits.find(stem[3]) != std::string_view::npos;
+    };
+    return port("COM") || port("LPT") || std::ranges::any_of(kDevices, [stem](auto device) {
+               return EqualsNoCase(stem, device);
+           });
+}
+
+// "..", or what Windows reads as it: dots and blanks only, two dots at least.
+bool LeadsUp(std::string_view part) {
+    return std::ranges::count(part, '.') >= 2 && part.find_first_not_of(". ") == part.npos;
+}
+
 FILE* OpenLoose(const char* name, const char* mode) {
     for (const char* folder : kLooseFolders) {
         auto path = Format<256>("%s%s", folder, name);
@@ -185,10 +213,22 @@ int pffind(const char* name) {
     return found == archive.directory.end() ? -1 : found - archive.directory.begin();
 }
 
+bool IsOrdinaryFileName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != name.npos)
+        return false;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (LeadsUp(part) || IsDevice(part)) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 pFILE* pfopen(const char* name, const char* mode) {
     if (!archive.initialised) pfinit();
     Block<pFILE> record(1);
-    if (!record || *name == '\0') return nullptr;
+    if (!record || !IsOrdinaryFileName(name)) return nullptr;
     const std::optional<pFILE> opened = Open(name, mode);
     if (!opened) return nullptr;
     record[0] = *opened;

@@ -33,6 +33,11 @@ void pfinit();
 int pffindmem(const char* name);
 int pffind(const char* name);
 
+// Whether a name is an ordinary file's in the magazine's folder or archive: not absolute, on no
+// drive, never "..", and no part of it a device of DOS or Windows (CON, NUL, COM1 ...) in any case
+// and with any extension. pfopen takes no other name, whatever the origin or the mode.
+bool IsOrdinaryFileName(std::string_view name);
+
 // Only mode "rb" finds what is not on disk; a writing mode creates the file in the current folder.
 // A member is read and unpacked whole. Null when the file cannot be had.
 pFILE* pfopen(const char* name, const char* mode);

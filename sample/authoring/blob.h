@@ -33,3 +33,18 @@ struct Blob : std::vector<uint8_t> {
 // Both throw when they fail. Missing folders are made.
 void WriteBlob(const std::filesystem::path& path, const Blob& blob);
 Blob ReadBlob(const std::filesystem::path& path);
+
+// Makes a folder the current one while it lives, for the reader's calls take plain names only.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    ~InFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};

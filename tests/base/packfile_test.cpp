@@ -27,6 +27,34 @@ TEST_F(PackFile, LooseFoldersComeInOrderAndBeforeTheArchive) {
     EXPECT_EQ(TextOf(std::string(5000, 'a').c_str()), "(none)");
 }
 
+// Here they are plain files, which DOS and Windows would not read: none is found, loose or in the
+// archive, nor written. Names that only look like them are files as any other.
+TEST_F(PackFile, NamesOutsideTheFolderOrOfADeviceAreNotFound) {
+    std::filesystem::create_directories("tex/sub");
+    const std::string outside = std::filesystem::absolute("a.txt");
+    const std::vector<std::string> refused = {
+        "con.jpg",      "NUL.bmp",    "aux",     "Com1.wav",     "lpt9.x.y",       "com\xB9",
+        "prn ",         "CON .txt",   "clock$",  "conin$.a",     "CONOUT$",        "tex/con",
+        "tex\\nul.bmp", "con/a.txt",  "c:a.txt", "tex/../a.txt", "tex\\..\\a.txt", "tex/ ..",
+        "tex/...",      "tex/sub/..", outside,   "/" + outside,  "\\" + outside};
+    std::vector<Member> members;
+    for (const std::string& name : refused) {
+        members.push_back({name, Blob("member")});
+        if (name.find("..") == name.npos && name.front() != '/') WriteBlob(name, Blob("loose"));
+    }
+    WriteBlob("a.txt", Blob("loose"));
+    UseArchive(EncodeArchive(members));
+    for (const std::string& name : refused) {
+        EXPECT_EQ(TextOf(name.c_str()), "(none)") << name;
+        EXPECT_FALSE(File(name.c_str(), "w+b")) << name;
+    }
+    for (const char* taken : {"console.txt", "com10", "lpt", "nul_.bmp", "a.con", "tex/a.aux",
+                              "..a", "./a.txt", "tex/comx"}) {
+        WriteBlob(taken, Blob("ordinary"));
+        EXPECT_EQ(TextOf(taken), "ordinary") << taken;
+    }
+}
+
 TEST_F(PackFile, MembersOfBothMethodsEndInAZero) {
     const std::string text(300, 'x');
     UseArchive(EncodeArchive({{"s", Blob(text)}, {"z", Blob(text), true}, {"empty", {}}}));

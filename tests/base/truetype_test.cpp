@@ -145,6 +145,13 @@ TEST_F(TrueType, AGlyphFarLargerThanItsEmIsCutToTheMap) {
     EXPECT_EQ(std::tuple(glyph.width, glyph.height, glyph.top), std::tuple(16 + 32, 16 + 32, -47));
 }
 
+// It would be read as the device, were it not refused by name.
+TEST_F(TrueType, AFontByADevicesNameIsNotLoaded) {
+    std::filesystem::copy_file("verdana.TTF", "Nul.TTF");
+    EXPECT_FALSE(LoadTrueTypeFont("Nul.TTF", &font));
+    EXPECT_THAT(TakeReports(), ElementsAre("TTF ERROR: Could not load font.\n"));
+}
+
 TEST_F(TrueType, FailuresAreReported) {
     EXPECT_TRUE(FreeTrueTypeFont(&font));
     EXPECT_FALSE(LoadTrueTypeFont("none.TTF", &font));

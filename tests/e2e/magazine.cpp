@@ -48,6 +48,21 @@ void RemoveFromMagazine(const std::string& name) {
     WriteBlob("vorn.dat", archive);
 }
 
+Blob ReadFromMagazine(const std::string& name) {
+    File file(name.c_str());
+    const Bytes bytes = file.Contents();
+    if (!file) throw std::runtime_error("the magazine has no " + name);
+    return {bytes.begin(), bytes.end()};
+}
+
+void ReplaceInConfig(const std::string& word, const std::string& by) {
+    std::string text;
+    std::ranges::copy(ReadFromMagazine("vorn.cfg"), std::back_inserter(text));
+    const size_t at = text.find(word);
+    if (at == std::string::npos) throw std::runtime_error("vorn.cfg has no " + word);
+    WriteBlob("vorn.cfg", Blob(text.replace(at, word.size(), by)));
+}
+
 Picture MenuScreen(int selected) {
     Picture screen(_W, _H);
     ComposeMenu(screen.data(), selected);

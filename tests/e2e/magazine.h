@@ -12,6 +12,12 @@ void CloseMagazine();
 void RemoveFromMagazine(const std::string& name);
 void RestoreMagazine();
 
+// A file of the magazine, be it loose or in the archive.
+Blob ReadFromMagazine(const std::string& name);
+
+// Lays a vorn.cfg beside the archive, which takes this word where the archive's has that one.
+void ReplaceInConfig(const std::string& word, const std::string& by);
+
 // As this machine's build draws them. Everything counts from 0.
 Picture MenuScreen(int selected);
 Picture PageScreen(int topic, int article, int page);

@@ -144,6 +144,30 @@ TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     EXPECT_THAT(box->Printed(2), StartsWith("+ sounddevice: No Sound\n"));
 }
 
+// DOS would read the keyboard for a picture named so, and a serial port for an effect. A name
+// from the root is not taken either, though it leads into the magazine's own folder.
+TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
+    WriteBlob("BADGE.BMP", ReadFromMagazine("badge.bmp"));
+    WriteBlob("ROOTED.EKU", Blob("<image \\BADGE.BMP>"));
+    WriteBlob("welcome.eku", Blob("<image con.jpg>"));
+    ReplaceInConfig("article.wav", "com1.wav");
+    fs::rename("vorn.cfg", "DEVICE.CFG");
+    Run({"VORNDOS", "copy ROOTED.EKU WELCOME.EKU", "VORNDOS", "copy DEVICE.CFG VORN.CFG",
+         "VORNDOS"});
+    for (const auto& [run, picture] : {std::pair(1, "con.jpg"), std::pair(3, "\\BADGE.BMP")}) {
+        ASSERT_TRUE(Shows(MenuScreen(0)));
+        desktop.Press("Return");
+        ASSERT_EQ(box->ExitCode(run), 1);
+        EXPECT_THAT(
+            box->Printed(run),
+            EndsWith(
+                Format("*** EKU Exception: 'Image: file '%s' not found!'\n\a\n", picture).c_str()));
+    }
+    ASSERT_EQ(box->ExitCode(5), 1);
+    EXPECT_THAT(box->Printed(5), EndsWith("VoRN EXCEPTION: '- error loading sfx! (samples have to "
+                                          "be 8-bit mono wav)'\n\a\n"));
+}
+
 // Each fatal error and Ctrl-C give DOS back in order: the next run has its screen and its sound.
 TEST_F(VornDos, AfterAFatalErrorTheNextRunWorks) {
     UseTones();

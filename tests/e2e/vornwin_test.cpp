@@ -310,6 +310,29 @@ TEST_F(VornWin, AMissingArticleGivesTheScreenBackAndEnds) {
     ExpectFailure("Error", {"VoRN EXCEPTION: 'Can't load EKU!'\n"});
 }
 
+// Windows would open the console for a picture named so, and a serial port for an effect. A name
+// from the root is not taken either, though it leads into the magazine's own folder.
+TEST_F(VornWin, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
+    WriteBlob("badge.bmp", ReadFromMagazine("badge.bmp"));
+    Store({});
+    const std::string pictures[] = {"con.jpg", fs::absolute("badge.bmp").string()};
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        WriteBlob("welcome.eku", Blob("<image " + picture + ">"));
+        Start();
+        ASSERT_TRUE(ShowsMenuInWindow());
+        desktop.Press("Return");
+        ASSERT_NO_FATAL_FAILURE(ExpectFailure(
+            "Error", {"*** EKU Exception: 'Image: file '" + picture + "' not found!'\n"}));
+    }
+    ReplaceInConfig("article.wav", "com1.wav");
+    wine.PlugInSound();
+    Store({.sound = true});
+    Start();
+    ExpectFailure("Error", {"VoRN EXCEPTION: '- error loading sfx! (samples have to be 8-bit "
+                            "mono wav)'\n"});
+}
+
 TEST_F(VornWin, EveryFailureOfDirectDrawHasItsBoxes) {
     const std::string failed = "Direct Draw Init Failed (8876abcd)\n";
     const std::string unsupported =
