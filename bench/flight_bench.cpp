@@ -12,6 +12,7 @@
 #include "qzlib/3d/p3d.h"
 #include "qzlib/poly/fpu.h"
 #include "qzlib/poly/params.h"
+#include "sample/authoring/blob.h"
 #include "sample/authoring/modelling.h"
 
 namespace {
@@ -85,15 +86,15 @@ Setup Objects(bool chained) {
             builder.Animate(object, {{0, {1, 0, 0}}, {10, {2, 1, 0}, {0.01f, 0.02f, 0.03f}}});
             if (chained && i > 0) builder.Hang(object, object - 1);
         }
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / "vorn-bench.p3d";
-        builder.Save(file.c_str());
+        const InFolder scratch(std::filesystem::temp_directory_path());
+        constexpr const char* kFile = "vorn-bench.p3d";
+        builder.Save(kFile);
         const std::shared_ptr<re3v_t> scene(new re3v_t, [](re3v_t* s) {
             FreeScene(s);
             delete s;
         });
-        if (!LoadScene(scene.get(), file.c_str())) std::abort();
-        std::filesystem::remove(file);
+        if (!LoadScene(scene.get(), kFile)) std::abort();
+        std::filesystem::remove(kFile);
         float end = 0;
         SetupTracks(scene.get(), &end);
         return [scene, frame = Picture(kWidth, kHeight)]() mutable {

@@ -121,7 +121,8 @@ TEST_F(Player, SongsOfOtherTrackersPlayThroughAndBeginAgain) {
     for (const auto& [file, song_ticks, ends_in_silence] :
          {Song{"dali.xm", 11 * 64 * 6, true}, Song{"menu.xm", 9 * 64 * 8, false}}) {
         const RunningSound sound;
-        module_t* module = PlayModule((std::filesystem::path(VORN_MODULE_DIR) / file).c_str());
+        WriteBlob(file, ReadBlob(std::filesystem::path(VORN_MODULE_DIR) / file));
+        module_t* module = PlayModule(file);
         ASSERT_TRUE(module) << file;
         const int start = ticks;
         const int stretches = song_ticks / 250 + 2; // of 5 s: the song and more than a second
