@@ -143,6 +143,32 @@ TEST_F(MapRender, TheShadowCastingLightLeavesThePillarsShadow) {
     EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels);
 }
 
+// A shadow-casting light in solid space lights nothing, and leaves its frame and the next ones as
+// they are without it, with visibility rows or without.
+TEST_F(MapRender, AShadowCastingLightInSolidSpaceLeavesTheFrameWhole) {
+    TestMap without_rows = GetTestMap();
+    for (BspLeaf& leaf : without_rows.map.leaves)
+        leaf.visible.reset();
+    const struct {
+        const char* name;
+        Blob file;
+    } maps[] = {{"rows", GetTestMap().file}, {"no_rows", EncodeBsp(without_rows.map)}};
+    const BspPoint solid[] = {{128, 128, 64}, {-16, 128, 64}}; // in the pillar, outside
+    for (const auto& [name, file] : maps) {
+        SCOPED_TRACE(name);
+        WriteBlob("map.bsp", file);
+        ASSERT_EQ(LoadBSP("map.bsp"), 1);
+        const Picture unlit = Render(kRoomA);
+        for (const BspPoint& light : solid) {
+            SetShadowLight(200, light[0], light[2], light[1]);
+            const Picture& lit = Render(kRoomA);
+            SavePng(std::string("map_light_in_solid_") + name, lit);
+            EXPECT_EQ(lit.pixels, unlit.pixels) << light[0];
+            EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels) << light[0];
+        }
+    }
+}
+
 TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
     const Picture unlit = Render(kRoomA);
     SetDynLight(2, 64, 20, 48);
