@@ -191,6 +191,47 @@ TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
     }
 }
 
+// Texture offsets moved by whole texture sides, however far, change no pixel of a frame and no
+// sample that a light leaves: a face's extents are found from its own coordinates.
+TEST_F(MapRender, TextureOffsetsMovedByWholeTexturesChangeNothing) {
+    // Each light off the grid of whole units, 10 units from a wall.
+    const struct {
+        View view;
+        BspPoint light;
+    } cases[] = {
+        {kRoomA, {54.97f, 246, 60.03f}},
+        {{"b_toward_the_ramp", Engine({320, 200, 100}), {0.3f, 2.2f, 0}}, {534, 128.97f, 80.03f}}};
+    // Each view unlit, then under either light.
+    const auto frames = [&] {
+        std::vector<std::vector<pixel_t>> pixels;
+        std::vector<std::vector<uint8_t>> samples;
+        for (const auto& [view, light] : cases) {
+            pixels.push_back(Render(view).pixels);
+            SetDynLight(1.5f, light[0], light[2], light[1]);
+            pixels.push_back(Render(view).pixels);
+            samples.emplace_back(bsp.lightmap.begin(), bsp.lightmap.end());
+            SetShadowLight(150, light[0], light[2], light[1]);
+            pixels.push_back(Render(view).pixels);
+            samples.emplace_back(bsp.lightmap.begin(), bsp.lightmap.end());
+        }
+        return std::pair(pixels, samples);
+    };
+    const auto original = frames();
+    // The least common multiple of the textures' sides: 48, 80 and 112.
+    constexpr float kEveryTexture = 1680;
+    for (const float moved : {60 * kEveryTexture, -60 * kEveryTexture, 595 * kEveryTexture}) {
+        TestMap test = GetTestMap();
+        for (BspTexinfo& info : test.map.texinfos)
+            for (auto& vec : info.vecs)
+                vec[3] += moved;
+        WriteBlob("map.bsp", EncodeBsp(test.map));
+        ASSERT_EQ(LoadBSP("map.bsp"), 1) << moved;
+        const auto frames_moved = frames();
+        EXPECT_TRUE(frames_moved.first == original.first) << moved;
+        EXPECT_TRUE(frames_moved.second == original.second) << moved;
+    }
+}
+
 // A face reached again in the same frame, as from a second leaf, is not drawn again.
 TEST_F(MapRender, AFaceIsDrawnOnceAFrame) {
     const View view{"", {48, 64, 30}, {0, 0, 0}};
