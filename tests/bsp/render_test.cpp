@@ -143,9 +143,9 @@ TEST_F(MapRender, TheShadowCastingLightLeavesThePillarsShadow) {
     EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels);
 }
 
-// A shadow-casting light in solid space lights nothing, and leaves its frame and the next ones as
-// they are without it, with visibility rows or without.
-TEST_F(MapRender, AShadowCastingLightInSolidSpaceLeavesTheFrameWhole) {
+// A shadow-casting light in solid space lights nothing, and one anywhere leaves the rest of its
+// frame and the next frames as they are without it, with visibility rows or without.
+TEST_F(MapRender, AShadowCastingLightAnywhereLeavesTheRestOfTheFrameDrawn) {
     TestMap without_rows = GetTestMap();
     for (BspLeaf& leaf : without_rows.map.leaves)
         leaf.visible.reset();
@@ -153,18 +153,26 @@ TEST_F(MapRender, AShadowCastingLightInSolidSpaceLeavesTheFrameWhole) {
         const char* name;
         Blob file;
     } maps[] = {{"rows", GetTestMap().file}, {"no_rows", EncodeBsp(without_rows.map)}};
-    const BspPoint solid[] = {{128, 128, 64}, {-16, 128, 64}}; // in the pillar, outside
+    const struct {
+        const char* name;
+        BspPoint at;
+        bool lights;
+    } lights[] = {{"in_the_pillar", {128, 128, 64}, false},
+                  {"outside", {-16, 128, 64}, false},
+                  {"in_the_room", {40, 128, 48}, true}};
     for (const auto& [name, file] : maps) {
         SCOPED_TRACE(name);
         WriteBlob("map.bsp", file);
         ASSERT_EQ(LoadBSP("map.bsp"), 1);
         const Picture unlit = Render(kRoomA);
-        for (const BspPoint& light : solid) {
-            SetShadowLight(200, light[0], light[2], light[1]);
-            const Picture& lit = Render(kRoomA);
-            SavePng(std::string("map_light_in_solid_") + name, lit);
-            EXPECT_EQ(lit.pixels, unlit.pixels) << light[0];
-            EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels) << light[0];
+        for (const auto& [where, at, lights_the_room] : lights) {
+            SCOPED_TRACE(where);
+            SetShadowLight(200, at[0], at[2], at[1]);
+            const Picture lit = Render(kRoomA);
+            SavePng(std::string("map_light_") + where + "_" + name, lit);
+            EXPECT_EQ(Cleared(lit), Cleared(unlit));
+            EXPECT_EQ(lit.pixels != unlit.pixels, lights_the_room);
+            EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels);
         }
     }
 }
