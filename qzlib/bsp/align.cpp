@@ -20,13 +20,13 @@ double TexCoord(const bsp_texinfo_t& info, int axis, vec3_t v) {
 
 // The range of s and t over a face's vertices, in texels of the level that `scale` divides by.
 struct extents_t {
-    double s_low = 100000, s_high = -100000, t_low = 100000, t_high = -100000;
+    double s_low, s_high, t_low, t_high;
 };
 
 // None after a report, when a surfedge of the face or a coordinate is out of range.
 std::optional<extents_t> FaceExtents(int face, const bsp_texinfo_t& info, float scale) {
     const bsp_face_t& record = bsp.face[face];
-    extents_t e;
+    extents_t e{};
     for (int i = 0; i < record.edge_count; ++i) {
         const int surfedge = record.first_surfedge + i;
         if (surfedge < 0 || surfedge >= Count(bsp.surfedge)) {
@@ -38,6 +38,8 @@ std::optional<extents_t> FaceExtents(int face, const bsp_texinfo_t& info, float 
         vec3_t v;
         GetVtx(&v, bsp.surfedge[surfedge]);
         const double s = TexCoord(info, 0, v) / scale, t = TexCoord(info, 1, v) / scale;
+        // From the first vertex on: texture offsets may put a face anywhere in texture space.
+        if (i == 0) e = {s, s, t, t};
         e.s_low = std::fmin(e.s_low, s), e.s_high = std::fmax(e.s_high, s);
         e.t_low = std::fmin(e.t_low, t), e.t_high = std::fmax(e.t_high, t);
     }

@@ -67,12 +67,9 @@ insertion_t InsertBlock(cache_t* cache, int length, texcache_t* owner) {
         BspException("len = 0!");
         return {};
     }
-    if (length >= rover->length) return {.evict = rover->next};
-    // The last slot stays empty, so that no insertion can write past the table.
-    if (cache->count >= kCacheElements - 1) {
-        BspException("Too many elements in cache!");
-        return {};
-    }
+    // A rover too small or a full table: either way the block below the rover, the oldest along
+    // the sweep, gives way.
+    if (length >= rover->length || cache->count == kCacheElements) return {.evict = rover->next};
 
     rover->length -= length;
     cache_el_t* const block = &cache->elements[cache->count];

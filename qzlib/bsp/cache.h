@@ -46,8 +46,8 @@ void FreeCache(cache_t* cache); // harmless twice
 // Reports a block that does not lie inside the heap.
 bool CheckCacheElement(const cache_t* cache, int slot);
 
-// Either a new block at the top of the rover, or, when the rover is too small, the block below it,
-// which has to go first. Neither after a report.
+// Either a new block at the top of the rover, or, when the rover is too small or the table full,
+// the block below it, which has to go first. Neither after a report.
 struct insertion_t {
     uint8_t* block = nullptr;
     cache_el_t* evict = nullptr;
@@ -57,8 +57,8 @@ insertion_t InsertBlock(cache_t* cache, int length, texcache_t* owner);
 // Frees a block, which then joins its free neighbours and becomes the rover. False after a report.
 bool FreeBlock(cache_t* cache, cache_el_t* element);
 
-// A block of `length` bytes for `entry`, evicting the oldest blocks in the way. Null after a
-// report: the request does not fit the heap, or the element table is full.
+// A block of `length` bytes for `entry`, evicting the oldest blocks in the way, for room in the
+// heap or in the element table. Null after a report: the request does not fit the heap.
 uint8_t* CacheAlloc(cache_t* cache, int length, texcache_t* entry);
 
 // Frees the surface of an entry, which must have been the last one allocated.

@@ -89,8 +89,10 @@ bool TestLight(int face) {
     const vec3_t foot = dynlight.position - bsp.plane[record.plane].normal * d;
     const bsp_texinfo_t& info = bsp.texinfo[record.texinfo];
     const texalign_t& align = bsp.tex_align[face * kMipLevels];
-    const float ls = std::trunc(Dot(info.vecs[0], foot) + info.offsets[0] - align.smin);
-    const float lt = std::trunc(Dot(info.vecs[1], foot) + info.offsets[1] - align.tmin);
+    // The offset and the extent's start cancel first: far from 0 a float keeps little of a
+    // fraction.
+    const float ls = std::trunc(Dot(info.vecs[0], foot) + (info.offsets[0] - align.smin));
+    const float lt = std::trunc(Dot(info.vecs[1], foot) + (info.offsets[1] - align.tmin));
     constexpr float kMargin = 144;
     if (!(ls >= -kReach && ls <= align.smax - align.smin + kMargin && lt >= -kReach &&
           lt <= align.tmax - align.tmin + kMargin))

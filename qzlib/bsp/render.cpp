@@ -77,8 +77,8 @@ void SetVisibleLeaves(int start) {
         BspException("Out of model!");
         return;
     }
-    const int offset = start == -1 ? -1 : bsp.leaf[start].visibility;
-    if (start != -1 && bsp.vislist.size() == 0) return;
+    // A map without rows sees every leaf from everywhere, whatever a light's leaf left here.
+    const int offset = start == -1 || bsp.vislist.size() == 0 ? -1 : bsp.leaf[start].visibility;
     std::fill(bsp.visible.begin(), bsp.visible.end(), offset == -1);
     if (offset == -1) return;
 

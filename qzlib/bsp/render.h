@@ -20,8 +20,8 @@ int Get_Player_Leaf(int node);
 // Whether the camera lies behind plane `plane`, or on it.
 bool CameraBehindPlane(int plane);
 
-// Fills `visible` from the visibility row of leaf `start`, or with every leaf for -1. Without rows
-// it keeps what it holds. Reads nothing past the rows' end.
+// Fills `visible` from the visibility row of leaf `start`, or with every leaf for -1, for a leaf
+// without a row, and in a map without rows. Reads nothing past the rows' end.
 void SetVisibleLeaves(int start);
 
 // The walk below `node`, the near side of each plane first.

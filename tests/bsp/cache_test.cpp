@@ -88,15 +88,20 @@ TEST_F(Cache, WhatCannotFitIsReportedAndRefused) {
     ASSERT_NO_FATAL_FAILURE(ExpectIntact());
     EXPECT_NE(Alloc(999, &b), nullptr);
     ASSERT_NO_FATAL_FAILURE(ExpectIntact());
+}
 
-    FreeCache(&cache);
+// A full table makes room as a full heap does: the oldest blocks along the sweep give way. Then
+// the table holds as many blocks as it has elements, but for the free block at offset 0 and the
+// rover.
+TEST_F(Cache, AFullTableEvictsTheOldestBlocks) {
     ASSERT_TRUE(InitCache(&cache, 1'000'000));
-    std::vector<texcache_t> entries(kCacheElements);
-    for (int i = 0; i < kCacheElements - 2; ++i)
-        ASSERT_NE(Alloc(8, &entries[i]), nullptr) << i;
-    EXPECT_EQ(CacheAlloc(&cache, 8, &entries.back()), nullptr);
-    EXPECT_THAT(TakeReports(), ElementsAre(Report("Too many elements in cache!"),
-                                           Report("InsertBlock returned a dead pointer!")));
+    std::vector<texcache_t> entries(kCacheElements + 10);
+    for (texcache_t& entry : entries)
+        ASSERT_NE(Alloc(8, &entry), nullptr) << &entry - entries.data();
+    EXPECT_EQ(cache.count, kCacheElements);
+    const size_t kept = kCacheElements - 2;
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].pixels != nullptr, i >= entries.size() - kept) << i;
     ASSERT_NO_FATAL_FAILURE(ExpectIntact());
 }
 

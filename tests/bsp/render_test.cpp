@@ -1,7 +1,9 @@
 #include "qzlib/bsp/render.h"
 
+#include <map>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "qzlib/bsp/light.h"
 #include "qzlib/bsp/map.h"
@@ -143,6 +145,40 @@ TEST_F(MapRender, TheShadowCastingLightLeavesThePillarsShadow) {
     EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels);
 }
 
+// A shadow-casting light in solid space lights nothing, and one anywhere leaves the rest of its
+// frame and the next frames as they are without it, with visibility rows or without.
+TEST_F(MapRender, AShadowCastingLightAnywhereLeavesTheRestOfTheFrameDrawn) {
+    TestMap without_rows = GetTestMap();
+    for (BspLeaf& leaf : without_rows.map.leaves)
+        leaf.visible.reset();
+    const struct {
+        const char* name;
+        Blob file;
+    } maps[] = {{"rows", GetTestMap().file}, {"no_rows", EncodeBsp(without_rows.map)}};
+    const struct {
+        const char* name;
+        BspPoint at;
+        bool lights;
+    } lights[] = {{"in_the_pillar", {128, 128, 64}, false},
+                  {"outside", {-16, 128, 64}, false},
+                  {"in_the_room", {40, 128, 48}, true}};
+    for (const auto& [name, file] : maps) {
+        SCOPED_TRACE(name);
+        WriteBlob("map.bsp", file);
+        ASSERT_EQ(LoadBSP("map.bsp"), 1);
+        const Picture unlit = Render(kRoomA);
+        for (const auto& [where, at, lights_the_room] : lights) {
+            SCOPED_TRACE(where);
+            SetShadowLight(200, at[0], at[2], at[1]);
+            const Picture lit = Render(kRoomA);
+            SavePng(std::string("map_light_") + where + "_" + name, lit);
+            EXPECT_EQ(Cleared(lit), Cleared(unlit));
+            EXPECT_EQ(lit.pixels != unlit.pixels, lights_the_room);
+            EXPECT_EQ(Render(kRoomA).pixels, unlit.pixels);
+        }
+    }
+}
+
 TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
     const Picture unlit = Render(kRoomA);
     SetDynLight(2, 64, 20, 48);
@@ -162,6 +198,47 @@ TEST_F(MapRender, TheUnshadowedLightBrightensAroundItsFoot) {
         SetDynLight(c.strength, 64, 0, 48);
         ASSERT_TRUE(TestLight(foot.face));
         EXPECT_EQ(Working(foot), c.working) << c.strength << " " << int(c.pristine);
+    }
+}
+
+// Texture offsets moved by whole texture sides, however far, change no pixel of a frame and no
+// sample that a light leaves: a face's extents are found from its own coordinates.
+TEST_F(MapRender, TextureOffsetsMovedByWholeTexturesChangeNothing) {
+    // Each light off the grid of whole units, 10 units from a wall.
+    const struct {
+        View view;
+        BspPoint light;
+    } cases[] = {
+        {kRoomA, {54.97f, 246, 60.03f}},
+        {{"b_toward_the_ramp", Engine({320, 200, 100}), {0.3f, 2.2f, 0}}, {534, 128.97f, 80.03f}}};
+    // Each view unlit, then under either light.
+    const auto frames = [&] {
+        std::vector<std::vector<pixel_t>> pixels;
+        std::vector<std::vector<uint8_t>> samples;
+        for (const auto& [view, light] : cases) {
+            pixels.push_back(Render(view).pixels);
+            SetDynLight(1.5f, light[0], light[2], light[1]);
+            pixels.push_back(Render(view).pixels);
+            samples.emplace_back(bsp.lightmap.begin(), bsp.lightmap.end());
+            SetShadowLight(150, light[0], light[2], light[1]);
+            pixels.push_back(Render(view).pixels);
+            samples.emplace_back(bsp.lightmap.begin(), bsp.lightmap.end());
+        }
+        return std::pair(pixels, samples);
+    };
+    const auto original = frames();
+    // The least common multiple of the textures' sides: 48, 80 and 112.
+    constexpr float kEveryTexture = 1680;
+    for (const float moved : {60 * kEveryTexture, -60 * kEveryTexture, 595 * kEveryTexture}) {
+        TestMap test = GetTestMap();
+        for (BspTexinfo& info : test.map.texinfos)
+            for (auto& vec : info.vecs)
+                vec[3] += moved;
+        WriteBlob("map.bsp", EncodeBsp(test.map));
+        ASSERT_EQ(LoadBSP("map.bsp"), 1) << moved;
+        const auto frames_moved = frames();
+        EXPECT_TRUE(frames_moved.first == original.first) << moved;
+        EXPECT_TRUE(frames_moved.second == original.second) << moved;
     }
 }
 
@@ -311,6 +388,103 @@ TEST_F(MapRender, AFaceOfTheMostVerticesIsDrawn) {
         const Picture& picture = Render({"", {48, 64, 30}, {0, 0, 0}});
         SavePng("map_most_vertices", picture);
         EXPECT_NE(picture.at(kWidth / 2, kHeight / 2), kClear);
+    }
+}
+
+// Cuts every floor of a map into n x n tiles, lit in a checker of two levels, and gives the tiles'
+// faces. The tiles take their floor's place in its leaf; the floor stays, in no leaf.
+std::vector<int> CutTheFloorsIntoTiles(BspMap* map, int n) {
+    std::vector<int> tiles;
+    std::map<BspPoint, int> vertex_of;
+    const auto vertex = [&](const BspPoint& p) {
+        const auto [place, added] =
+            vertex_of.try_emplace(p, static_cast<int>(map->vertices.size()));
+        if (added) map->vertices.push_back(p);
+        return place->second;
+    };
+    const int faces = static_cast<int>(map->faces.size());
+    for (int f = 0; f < faces; ++f) {
+        const BspFace floor = map->faces[f];
+        if (map->textures[map->texinfos[floor.texinfo].texture].name != "floor") continue;
+        std::array<float, 2> low{INFINITY, INFINITY}, high{-INFINITY, -INFINITY};
+        for (const int v : floor.loop)
+            for (int a = 0; a < 2; ++a) {
+                low[a] = std::min(low[a], map->vertices[v][a]);
+                high[a] = std::max(high[a], map->vertices[v][a]);
+            }
+        const BspPlane& plane = map->planes[floor.plane];
+        const auto at = [&](int a, int k) { return low[a] + (high[a] - low[a]) * k / n; };
+        std::vector<int> cut;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                BspFace tile = floor;
+                tile.loop.clear();
+                // Each corner of the floor's loop gives the tile's corner on the same side.
+                for (const int v : floor.loop) {
+                    const float x = at(0, map->vertices[v][0] == low[0] ? i : i + 1);
+                    const float y = at(1, map->vertices[v][1] == low[1] ? j : j + 1);
+                    const float z =
+                        (plane.dist - plane.normal[0] * x - plane.normal[1] * y) / plane.normal[2];
+                    tile.loop.push_back(vertex({x, y, z}));
+                }
+                const BspLightExtent extent = LightExtentOf(*map, tile);
+                tile.light.emplace(extent.columns * extent.rows, (i + j) % 2 ? 60 : 110);
+                cut.push_back(static_cast<int>(map->faces.size()));
+                map->faces.push_back(tile);
+            }
+        for (BspLeaf& leaf : map->leaves)
+            if (const auto place = std::find(leaf.faces.begin(), leaf.faces.end(), f);
+                place != leaf.faces.end()) {
+                leaf.faces.erase(place);
+                leaf.faces.insert(leaf.faces.end(), cut.begin(), cut.end());
+            }
+        tiles.insert(tiles.end(), cut.begin(), cut.end());
+    }
+    return tiles;
+}
+
+// Views from above the floors, cut into thousands of faces, build more surfaces than the cache's
+// table has elements, in blocks that the heap holds: the oldest surfaces give way, and each frame
+// is drawn as from an empty cache.
+TEST_F(MapRender, ViewsOfMoreSurfacesThanTheTableHoldsDrawEveryFace) {
+    TestMap test = GetTestMap();
+    const std::vector<int> tiles = CutTheFloorsIntoTiles(&test.map, 16);
+    WriteBlob("map.bsp", EncodeBsp(test.map));
+    // Straight down over the floors' middle; the height picks the mip level. The first two views
+    // build more surfaces than the table has elements, each fewer than it keeps.
+    constexpr float kHeights[] = {500, 800, 500}; // mip levels 2, 3 and 2
+    const auto render = [&](float height) {
+        return Render({"", Engine({272, 128, height}), {kQuarter, 0, 0}}).pixels;
+    };
+    std::vector<std::vector<pixel_t>> cold;
+    for (const float height : kHeights) {
+        ASSERT_EQ(LoadBSP("map.bsp"), 1);
+        cold.push_back(render(height));
+    }
+    ASSERT_GT(2 * tiles.size(), size_t{kCacheElements});
+    ASSERT_LT(Count(bsp.face), kCacheElements - 2);
+
+    const auto kept = [&](int mip) {
+        return std::count_if(tiles.begin(), tiles.end(), [&](int tile) {
+            return bsp.tex_cache[tile * kMipLevels + mip].pixels != nullptr;
+        });
+    };
+    ASSERT_EQ(LoadBSP("map.bsp"), 1);
+    for (size_t v = 0; v < std::size(kHeights); ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_TRUE(render(kHeights[v]) == cold[v]);
+        SavePng("map_tiles_" + std::to_string(v), canvas.frame);
+        EXPECT_THAT(TakeReports(), testing::IsEmpty());
+        ASSERT_NO_FATAL_FAILURE(ExpectRingIntact(block_cache, [](const cache_el_t& e, int slot) {
+            if (e.used && e.owner) {
+                EXPECT_EQ(e.owner->element, slot);
+            }
+        }));
+        // The second view's surfaces are the newest; the first's, the oldest, gave way to them.
+        if (v == 1) {
+            EXPECT_EQ(kept(3), std::ssize(tiles));
+            EXPECT_LT(kept(2), std::ssize(tiles));
+        }
     }
 }
 
