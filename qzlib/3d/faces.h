@@ -4,6 +4,9 @@
 #include "qzlib/3d/records.h"
 #include "qzlib/3d/textures.h"
 
+// A face's blends, in the order in which they are drawn over what lies behind.
+inline constexpr std::array kBlends{face::kHalf, face::kAdditive};
+
 // of(vertex index) for a face's three corners.
 auto PerCorner(const face_t& face, auto of) {
     return std::array{of(face.vertices[0]), of(face.vertices[1]), of(face.vertices[2])};

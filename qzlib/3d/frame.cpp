@@ -18,6 +18,11 @@ vec3_t Carry(vec3_t point, const re3v_t* scene, int from, int to = kWorld) {
     return to == kWorld ? in_world : UntransformedBy(world[to], in_world);
 }
 
+// A direction of one object's space in the world's: its lineage turns it but does not move it.
+vec3_t CarryDirection(vec3_t direction, const re3v_t* scene, int from) {
+    return TurnedBy(scene->hierarchy.world[from], direction);
+}
+
 // The light and a point one unit along its beam are both carried into the world.
 placement_t LightCamera(const zshadow_t& zshadow, const re3v_t* scene, int index) {
     const auto [position, angles] = zshadow.light;
@@ -68,7 +73,7 @@ void UpdateParticleObject(re3v_t* scene, int index, float t) {
 
     if (scene->hierarchy.world_time != t) PlaceInWorld(scene, t);
     const Scoped position(emitter->position, Carry(emitter->position, scene, index));
-    const Scoped vector(emitter->vector, Carry(emitter->vector, scene, index));
+    const Scoped vector(emitter->vector, CarryDirection(emitter->vector, scene, index));
     UpdateParticles(emitter);
 }
 

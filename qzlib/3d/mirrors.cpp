@@ -43,14 +43,37 @@ struct extent_t {
     }
 };
 
-// convert(count, arrays) for what the screen shows of each of the mirror's faces.
-void ForEachOutline(const mesh_t& mesh, std::span<const face_t> faces, auto convert) {
-    for (const face_t& face : faces)
-        RenderPoly<kSetW, Affine>(3, {CameraCorners(mesh, face).data()}, convert);
+// How much nearer than its own the glass's depth is taken, in 16.16. Converters read a row's depth
+// at the pixel or up to a pixel to its left, so the glass takes the nearest depth of its plane
+// within a pixel each way, and a sixteenth of a z-buffer step for the rounding of the slopes:
+// nothing behind the glass, however little and however far off, then comes out nearer than the
+// glass.
+float Lift(const Corners<vec3_t>& corners) {
+    const vec3_t normal = FaceNormal(corners);
+    const float per_pixel = kDepthScale * normal.x / (focal * Dot(normal, corners[0]));
+    return std::fabs(per_pixel) + 0x1p12f;
 }
 
-// Turns the glass's own depths into an open window where nothing drawn so far is nearer. There the
-// frame goes black, and the z-buffer takes the glass, a hair back so that its overlay still passes.
+// The z-buffer's nearest step but one, so that the glass always has a nearer one to leave.
+constexpr float kNearestGlass = 0x1p31f - 0x1p17f;
+
+// convert(count, arrays) for what the screen shows of each of the mirror's faces, with the glass's
+// lifted depths.
+void ForEachOutline(const mesh_t& mesh, std::span<const face_t> faces, auto convert) {
+    for (const face_t& face : faces) {
+        const Corners<vec3_t> corners = CameraCorners(mesh, face);
+        const float lift = Lift(corners);
+        RenderPoly<kSetW, Affine>(3, {corners.data()}, [&](int n, const arrays_t& p) {
+            for (int i = 0; i < n; ++i)
+                p.w[i] = std::min(kNearestGlass, p.w[i] + lift);
+            convert(n, p);
+        });
+    }
+}
+
+// Turns the glass's own depths into an open window where nothing drawn so far is nearer: the glass
+// wins a tie. There the frame goes black, and the z-buffer takes the glass one step nearer, so that
+// what is drawn later shows over the glass only where it is nearer, as what was drawn before.
 void OpenOutline(pixel_t* frame, int16_t* depths, const extent_t& extent) {
     extent.ForEachPixel([=, scene_depths = zbuffer](int i) {
         const int16_t glass = depths[i];
@@ -58,8 +81,23 @@ void OpenOutline(pixel_t* frame, int16_t* depths, const extent_t& extent) {
         depths[i] = open ? 0 : kShut;
         if (!open) return;
         frame[i] = 0;
-        scene_depths[i] = std::max<int16_t>(scene_depths[i], glass - 1);
+        scene_depths[i] = static_cast<int16_t>(glass + 1);
     });
+}
+
+// The window again, for what goes over the reflections.
+void ReopenWindow(int16_t* depths, const extent_t& extent) {
+    extent.ForEachPixel([=](int i) {
+        if (depths[i] != kShut) depths[i] = 0;
+    });
+}
+
+// The faces' own blends, through the current z-buffer.
+void DrawOverlays(pixel_t* frame, const mesh_t& mesh, int first_face, int count) {
+    for (int i = first_face; i < first_face + count; ++i)
+        for (const uint32_t blend : kBlends)
+            if (mesh.faces[i].flags & blend)
+                Draw3dFace(frame, &mesh, i, mesh.faces[i].texture, blend);
 }
 
 // The face's own edges, without the one along which the glass cut it.
@@ -99,7 +137,8 @@ void DrawMirrorFaces(pixel_t* frame, const re3v_t* scene, int object, int first_
     const Corners<vec3_t> corners = CameraCorners(*mesh, faces[0]);
     const vec3_t normal = FaceNormal(corners);
     const float sides = Length(corners[1] - corners[0]) * Length(corners[2] - corners[0]);
-    if (!(Length(normal) > kLeastSine * sides) || !FacesViewer(corners.data(), 3)) return;
+    if (!(Length(normal) > kLeastSine * sides) || !FacesViewer(corners.data(), 3))
+        return DrawOverlays(frame, *mesh, first_face, count);
 
     extent_t extent;
     ForEachOutline(*mesh, faces, [&](int n, const arrays_t& p) {
@@ -108,7 +147,7 @@ void DrawMirrorFaces(pixel_t* frame, const re3v_t* scene, int object, int first_
     });
     if (extent.x0 > extent.x1) return;
     const Block<int16_t> depths(raster_width * raster_height, kShut);
-    if (!depths) return;
+    if (!depths) return DrawOverlays(frame, *mesh, first_face, count);
 
     extent.ForEachPixel([&](int i) { depths[i] = 0; });
     ForEachOutline(*mesh, faces,
@@ -122,6 +161,9 @@ void DrawMirrorFaces(pixel_t* frame, const re3v_t* scene, int object, int first_
     const Scoped y0(clip_ymin, std::max(clip_ymin, extent.y0 - kMargin));
     const Scoped y1(clip_ymax, std::min(clip_ymax, extent.y1 + kMargin));
     DrawReflections(frame, depths.data(), scene, object, {corners[0], normal / Length(normal)});
+    ReopenWindow(depths.data(), extent);
+    const Scoped window(zbuffer, depths.data());
+    DrawOverlays(frame, *mesh, first_face, count);
 }
 
 void DrawReflectedFace(pixel_t* frame, int16_t* depths, const mesh_t& mesh, const face_t& face,

@@ -10,7 +10,9 @@ struct mirrorplane_t {
 };
 
 // Draws what `count` (1 or 2) consecutive faces of an object reflect, by the plane of the first,
-// and gives them their depth. One that faces away or has no area reflects nothing.
+// then the faces' own blends over that, and gives them their depth. The reflection covers exactly
+// the pixels of the glass that nothing drawn before lies nearer than; what is drawn later shows
+// over it only where it lies nearer too. One that faces away or has no area reflects nothing.
 void DrawMirrorFaces(pixel_t* frame, const re3v_t* scene, int object, int first_face, int count);
 
 // Draws the reflection of as much of a face as lies before the glass.

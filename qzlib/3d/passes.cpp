@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kDrawnElsewhere = face::kHidden | face::kTargetOnly | face::kZShadow |
                                      face::kSprites | face::kEnvPass | face::kDarken;
-constexpr std::array kBlends{face::kHalf, face::kAdditive};
 
 // A mirror's blend is its overlay, not a reason to wait for the transparent pass.
 bool Blends(uint32_t flags, uint32_t blend) { return (flags & blend) && !(flags & face::kMirror); }
@@ -26,10 +25,6 @@ int DrawMirror(pixel_t* frame, const re3v_t* scene, int object, const mesh_t* me
     const bool two = first + 1 < mesh->face_count && (mesh->faces[first + 1].flags & face::kMirror);
     const int count = two ? 2 : 1;
     DrawMirrorFaces(frame, scene, object, first, count);
-    for (int i = first; i < first + count; ++i)
-        for (const uint32_t blend : kBlends)
-            if (mesh->faces[i].flags & blend)
-                Draw3dFace(frame, mesh, i, mesh->faces[i].texture, blend);
     return count;
 }
 

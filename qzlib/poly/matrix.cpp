@@ -35,9 +35,10 @@ void Prepend(std::initializer_list<const matrix_t*> factors) {
     }
 }
 
-vec3_t Transform(vec3_t p, const matrix_t& m) {
+// `w` 1 for a point, 0 for a direction.
+vec3_t Transform(vec3_t p, const matrix_t& m, float w = 1) {
     const auto column = [&](int c) {
-        return p.x * m[c] + p.y * m[4 + c] + p.z * m[8 + c] + m[12 + c];
+        return p.x * m[c] + p.y * m[4 + c] + p.z * m[8 + c] + w * m[12 + c];
     };
     return {column(0), column(1), column(2)};
 }
@@ -92,6 +93,8 @@ void TransformPoint(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_c
 void TransformPointScratch(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_scratch); }
 
 vec3_t TransformedBy(const matrix_t& m, vec3_t p) { return Transform(p, m); }
+
+vec3_t TurnedBy(const matrix_t& m, vec3_t d) { return Transform(d, m, 0); }
 
 // The turn is orthonormal, so its transpose undoes it: each coordinate is the moved-back point's
 // dot product with one row.

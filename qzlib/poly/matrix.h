@@ -42,3 +42,6 @@ void TransformPointScratch(vec3_t* out, const vec3_t* in);
 // p x m, and the point that m takes to p when m only turns and moves.
 vec3_t TransformedBy(const matrix_t& m, vec3_t p);
 vec3_t UntransformedBy(const matrix_t& m, vec3_t p);
+
+// A direction through m: turned, not moved.
+vec3_t TurnedBy(const matrix_t& m, vec3_t d);

@@ -174,4 +174,31 @@ TEST_F(Frame, ParticlesStartWhereTheirEmitterHasMoved) {
     EXPECT_EQ(emitter.position, (vec3_t{0, 50, 0}));
 }
 
+// Rain starts along its emitter's vector as the parent has turned it, wherever the parent stands.
+TEST_F(Frame, RainFallsAlongItsVectorTurnedButNotMovedByItsParent) {
+    constexpr float kQuarter = 1.5707963f; // about z, x turns towards y
+    for (const auto& [parent, fall] :
+         {std::pair{Keyframe{0, {}}, vec3_t{0, -1, 0}},
+          {Keyframe{0, {5000, -300, 2000}}, {0, -1, 0}},
+          {Keyframe{0, {5000, -300, 2000}, {0, 0, kQuarter}}, {1, 0, 0}}}) {
+        SceneBuilder builder;
+        const int root = builder.Add(sun_t{});
+        const int index = builder.Add(
+            particles_t{ParticleKind::kRain, {0, 50, 0}, {0, -1, 0}, Block<particle_t>(20)});
+        builder.Hang(index, root);
+        builder.Animate(root, {parent});
+        ASSERT_TRUE(Load(builder));
+
+        UpdateParticleObject(&scene, index, 0);
+        const particles_t& emitter = *scene.objects[index].As<particles_t>();
+        for (const particle_t& drop : emitter.particles) {
+            const float speed = Length(drop.velocity);
+            EXPECT_TRUE(speed >= 2 && speed < 7) << speed;
+            EXPECT_LT(Length(drop.velocity / speed - fall), 1e-4f)
+                << parent.position.x << ", " << parent.angles.z;
+        }
+        EXPECT_EQ(emitter.vector, (vec3_t{0, -1, 0}));
+    }
+}
+
 } // namespace

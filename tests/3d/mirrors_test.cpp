@@ -150,4 +150,63 @@ TEST_F(Mirrors, NothingShowsWithoutAreaFromBehindOrOfAnotherMirror) {
                 << &models - scenes;
 }
 
+// A mirror hung a few units before a wall and turned either way, seen from near and far. Far off,
+// the glass and the wall share their depth values, yet the glass shows the reflection on every
+// pixel that it covers, whichever is drawn first, and nothing else changes; a card in front still
+// hides the glass. Each distance loads its own scenes, as the texture cache holds only so many.
+class MirrorOnAWall : public Mirrors, public testing::WithParamInterface<float> {};
+
+TEST_P(MirrorOnAWall, ReflectsOverAllItsGlass) {
+    constexpr float kGap = 0.3f;
+    constexpr pixel_t kOverlaid = 0x202080; // the glass's grey halved over the reflection's blue
+    const float distance = GetParam(), s = distance / 100;
+    const Model card = Sheet({5 * s, 10 * s, 60 * s}, {10 * s, 0, 0}, {0, -15 * s, 0}, {"red"});
+    const Model backdrop =
+        Sheet({900 * s, 900 * s, -50}, {-1800 * s, 0, 0}, {0, -1800 * s, 0}, {"blue"});
+
+    for (const float turn : {0.3f, -0.3f}) { // about y
+        const auto turned = [=](vec3_t v) {
+            const float c = std::cos(turn), n = std::sin(turn);
+            return vec3_t{v.x * c + v.z * n, v.y, v.z * c - v.x * n};
+        };
+        const auto hung = [&](vec3_t corner, vec3_t right, vec3_t down, const Material& material) {
+            return Sheet(turned(corner) + vec3_t{0, 0, distance}, turned(right), turned(down),
+                         material);
+        };
+        const auto glass = [&](uint32_t flags) {
+            return hung({-40 * s, 30 * s, 0}, {80 * s, 0, 0}, {0, -60 * s, 0}, {"grey", flags});
+        };
+        const Model wall =
+            hung({-100 * s, 80 * s, kGap}, {200 * s, 0, 0}, {0, -160 * s, 0}, {"green"});
+
+        const Picture outline = Show({glass(0)});
+        const Picture bare = Show({wall, card, backdrop});
+        for (const uint32_t overlay : {0u, face::kHalf}) {
+            const Model mirror = glass(face::kMirror | overlay);
+            const pixel_t reflected = overlay ? kOverlaid : kBlue;
+            // The wall before and after the glass, and the card before and after both.
+            for (const auto& order : {std::array{&wall, &mirror, &card},
+                                      {&mirror, &wall, &card},
+                                      {&card, &wall, &mirror},
+                                      {&card, &mirror, &wall}}) {
+                const Picture frame = Show({*order[0], *order[1], *order[2], backdrop});
+                if (turn > 0 && overlay == 0 && order[0] == &mirror)
+                    SavePng("3d_mirror_on_wall_" + std::to_string(static_cast<int>(distance)),
+                            frame);
+                int wrong = 0;
+                for (size_t i = 0; i < frame.pixels.size(); ++i) {
+                    const bool glass_shows = outline.pixels[i] == kGrey && bare.pixels[i] != kRed;
+                    wrong += frame.pixels[i] != (glass_shows ? reflected : bare.pixels[i]);
+                }
+                const bool wall_first =
+                    std::ranges::find(order, &wall) < std::ranges::find(order, &mirror);
+                EXPECT_EQ(wrong, 0) << "turn " << turn << ", overlay " << overlay << ", wall drawn "
+                                    << (wall_first ? "before" : "after");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, MirrorOnAWall, testing::Values(50.f, 300.f, 1000.f, 3000.f));
+
 } // namespace
