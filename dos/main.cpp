@@ -37,8 +37,6 @@ bool InitAll() {
 
 } // namespace
 
-void ReportProgress(const char* line) { std::fputs(line, stdout); }
-
 void PresentFrame(const pixel_t* frame, int count) {
     WaitRetrace();
     ConvertToScreen(scr_ptr, frame, count);
@@ -47,30 +45,6 @@ void PresentFrame(const pixel_t* frame, int count) {
 bool ShowsFramesAgain() { return false; }
 
 void ServeLinks(std::span<const link_t> /*links*/) {}
-
-// Every way out comes through here.
-void RevealConsole() {
-    CloseSound();
-    SetTextMode();
-}
-
-void AwaitConsoleKey() {
-    while (TakeKey() == Key::kNone) {
-    }
-}
-
-// No destructors run, for after a processor fault nothing can be trusted.
-void ExitWithError(const char* text, int exit_code) {
-    RevealConsole();
-    std::fputs(text, stderr);
-    std::_Exit(exit_code);
-}
-
-void FatalError(const char* text) {
-    RevealConsole();
-    std::printf("%s\a\n", text);
-    std::_Exit(EXIT_FAILURE);
-}
 
 int main(int argc, char** /*argv*/) {
     std::atexit(RevealConsole);
@@ -86,9 +60,8 @@ int main(int argc, char** /*argv*/) {
     Outro();
 
     StopMusic();
-    CloseSound();
+    RevealConsole();
     FreeAll();
-    SetTextMode();
     StackheapClose();
     std::printf("+ thanks for reading VoRN!\n");
     return EXIT_SUCCESS;

@@ -1,9 +1,12 @@
 #include "dos/video.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "app/shell.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/vga_ports.h"
 #include "qzlib/base/reader.h"
@@ -47,6 +50,11 @@ uint32_t info_buffer, mode_buffer;
 
 uint32_t frame_buffer; // linear, once mapped
 bool in_graphics;
+
+// The console's lines that came while the screen showed graphics. Printed then, they would be
+// drawn into a frame, or nowhere, and the mode set would wipe them before anyone read them.
+std::array<char, 512> held_lines;
+size_t held_bytes;
 
 constexpr uint32_t RealPtrToLinear(uint32_t pointer) {
     return (pointer >> 16) * 16 + (pointer & 0xFFFF);
@@ -176,7 +184,18 @@ bool SetBestVideoMode(int width, int height) {
 }
 
 void SetTextMode() {
-    if (std::exchange(in_graphics, false)) CallVbe(kSetMode, kTextMode);
+    if (!std::exchange(in_graphics, false)) return;
+    CallVbe(kSetMode, kTextMode);
+    std::fwrite(held_lines.data(), 1, std::exchange(held_bytes, 0), stdout);
+}
+
+void ReportProgress(const char* line) {
+    if (!in_graphics) {
+        std::fputs(line, stdout);
+        return;
+    }
+    held_bytes +=
+        std::string_view(line).copy(&held_lines[held_bytes], held_lines.size() - held_bytes);
 }
 
 void ConvertToScreen(void* dst, const pixel_t* frame, int count) {

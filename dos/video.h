@@ -16,7 +16,8 @@ bool SetVideoMode(int width, int height, int bpp);
 // Tries 32, 24, 16 and 8 bits, and tells the console how it goes.
 bool SetBestVideoMode(int width, int height);
 
-// Back to 80 x 25. A screen that never left it keeps its lines.
+// Back to 80 x 25, and the console lines reported meanwhile come out. A screen that never left it
+// keeps its lines.
 void SetTextMode();
 
 // Writes a frame in the screen's format. Nothing for a format that has no converter.

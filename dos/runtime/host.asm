@@ -317,7 +317,14 @@ on_interrupt:
         jc .other
         cmp si, 8
         jae .irq
-        mov al, 0Bh                     ; IRQs 0 to 7 share their vectors with faults
+        mov ax, 7Dh                     ; the IRQs that share a vector with a fault that
+        bt ax, si                       ; pushes an error code: 0 and 2 to 6
+        jnc .in_service
+        test byte [esp + Frame.eflags], 2 ; always set in EFLAGS; the error code moves CS there,
+        jnz .irq                        ; and our code selectors have it clear
+        jmp .fault
+.in_service:                            ; the others, by the controller's in-service register
+        mov al, 0Bh
         out 20h, al
         in al, 20h
         mov ah, al
@@ -328,7 +335,7 @@ on_interrupt:
         jc .irq
         cmp si, 7                       ; a spurious one
         je return
-        add si, 8
+.fault: add si, 8
         jmp on_fault
 .irq:   shl si, 3
         pushfd

@@ -1,5 +1,6 @@
 #include "dos/runtime/interrupts.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "dos/runtime/dpmi.h"
@@ -49,12 +50,37 @@ bool SetMasked(int irq, bool masked) {
     return mask & line;
 }
 
-} // namespace
-
 extern "C" void OnIrq(int irq) { hooks[irq].handler(); }
 
+// What the processor calls each fault, by its number.
+constexpr std::array<const char*, 22> kFaultNames{"divide error",
+                                                  "debug",
+                                                  "non-maskable interrupt",
+                                                  "breakpoint",
+                                                  "overflow",
+                                                  "bound range",
+                                                  "invalid opcode",
+                                                  "no coprocessor",
+                                                  "double fault",
+                                                  "coprocessor segment overrun",
+                                                  "invalid TSS",
+                                                  "segment not present",
+                                                  "stack fault",
+                                                  "general protection",
+                                                  "page fault",
+                                                  "reserved",
+                                                  "x87 floating point",
+                                                  "alignment check",
+                                                  "machine check",
+                                                  "SIMD floating point",
+                                                  "virtualization",
+                                                  "control protection"};
+
+} // namespace
+
 extern "C" [[noreturn]] void OnFault(int number, unsigned address) {
-    FatalError(Format<64>("- processor fault %i at %08X", number, address).c_str());
+    const char* name = number < std::ssize(kFaultNames) ? kFaultNames[number] : "reserved";
+    FatalError(Format<96>("- processor fault %i (%s) at %08X", number, name, address).c_str());
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -88,7 +114,22 @@ void PassIrqOn(int irq) {
     asm volatile("pushfl; lcall *(%0); cli" : : "r"(&hooks[irq].previous) : "memory", "cc");
 }
 
+// A fault inside a handler leaves its line in service, which holds back that line and every line
+// below it: the keyboard, the timer and the sound card would all stay silent after the program.
+void ReleaseIrqs() {
+    constexpr uint8_t kReadRequests = 0x0A, kReadInService = 0x0B, kEndOfInterrupt = 0x20;
+    for (const uint16_t controller : {kSecondController, kFirstController}) {
+        PortOut(controller, kReadInService);
+        for (int in_service = PortIn(controller); in_service; in_service &= in_service - 1)
+            PortOut(controller, kEndOfInterrupt);
+        PortOut(controller, kReadRequests); // as the BIOS leaves it
+    }
+    for (int irq = 0; irq < std::ssize(hooks); ++irq)
+        UnhookIrq(irq);
+}
+
+// Number 2 is the non-maskable interrupt, which is not a fault.
 void CatchFaults() {
-    for (const uint32_t number : {0, 4, 5, 6, 8, 10, 11, 12, 13, 14})
-        Install(kSetFaultHandler, number, InOwnCode(fault_entries[number]));
+    for (uint32_t number = 0; number < 32; ++number)
+        if (number != 2) Install(kSetFaultHandler, number, InOwnCode(fault_entries[number]));
 }

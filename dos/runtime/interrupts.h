@@ -14,5 +14,8 @@ void UnhookIrq(int irq);
 void AcknowledgeIrq(int irq);
 void PassIrqOn(int irq); // to the handler that was there before
 
-// From now on a fault goes to FatalError.
+// Ends the interrupts still in service and puts back every vector and line that is hooked.
+void ReleaseIrqs();
+
+// From now on every fault goes to FatalError, with a line that names it.
 void CatchFaults();

@@ -259,7 +259,6 @@ material_t MaterialSize(import_t* in, const Text<9>& name) {
     if (const int known = FindMaterial(in, name); known >= 0) return in->materials[known];
     if (in->material_count == kMaxMaterials) ExitWithLine("too many materials!\a\n");
 
-    RevealConsole();
     std::printf("Texture '%s':\n", name.c_str());
     const material_t material{name, Ask("  enter width: "), Ask("  enter height: ")};
     std::printf(" ->>  %s\n", name.c_str());

@@ -102,7 +102,6 @@ bool MergeScene(re3v_t* destination, re3v_t* source) {
 bool FreeScene(re3v_t* scene) {
     for (; scene->object_count > 0; --scene->object_count) {
         if (FreeObject(scene->All().back())) continue;
-        RevealConsole();
         std::printf("FATAL! error freeing re3v!\a\a\a\n");
         std::fflush(stdout);
         AwaitConsoleKey();

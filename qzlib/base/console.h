@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Supplied by each program. Makes what is printed next readable: vorndos goes back to text mode,
-// vornwin does nothing.
+// Supplied by each program. The last step before the program ends with a line, which it makes
+// readable: vorndos gives the machine back (sound card, timer, interrupts) and goes back to text
+// mode, vornwin does nothing. A report after which the program goes on only prints its line.
 void RevealConsole();
 
 // Supplied by each program. Waits until a key is pressed on the console: vorndos takes one key;

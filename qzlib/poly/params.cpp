@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstdio>
 
-#include "qzlib/base/console.h"
-
 void SetViewport(int width, int height) {
     raster_width = width;
     raster_height = height;
@@ -23,7 +21,4 @@ int TexSizeShift(unsigned side) {
     return side >= 4 && side <= 4096 && std::has_single_bit(side) ? std::countr_zero(side) : 1;
 }
 
-void TriException(const char* text) {
-    RevealConsole();
-    std::printf("TRI-Exception: [%s]\a\n", text);
-}
+void TriException(const char* text) { std::printf("TRI-Exception: [%s]\a\n", text); }

@@ -283,6 +283,7 @@ TEST_F(SceneFile, AKindWithoutARecordIsNeitherSavedNorFreed) {
     EXPECT_EQ(Printed([&] { EXPECT_FALSE(FreeScene(&scene)); }),
               "FATAL! error freeing re3v!\a\a\a\n");
     EXPECT_EQ(TakeConsoleKeyWaits(), 1);
+    EXPECT_EQ(TakeConsoleReveals(), 0) << "the program goes on, with its sound and screen";
     scene.objects[0].kind = Kind::kModel;
 }
 

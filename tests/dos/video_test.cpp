@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/shell.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/vga_ports.h"
 #include "qzlib/base/screen.h"
@@ -357,3 +358,23 @@ TEST(Display, WaitRetraceReturnsAsTheNextRetraceBegins) {
 }
 
 } // namespace
+
+// A report in graphics would be drawn into a frame, and wiped by the mode set that ends the run.
+TEST(Display, ReportsWaitForTheTextScreen) {
+    Detect({.modes = {{.number = 0x112, .bpp = 32, .linear = true, .base = kBase}}});
+    EXPECT_EQ(Printed([] { ReportProgress("+ still text\n"); }), "+ still text\n");
+    ASSERT_TRUE(SetQuietly(640, 480, 32));
+    EXPECT_EQ(Printed([] {
+                  ReportProgress("- Error loading module!\a\n");
+                  ReportProgress("- again\n");
+              }),
+              "");
+    EXPECT_EQ(Printed(SetTextMode), "- Error loading module!\a\n- again\n");
+    EXPECT_THAT(machine.mode_sets, ElementsAre(0x4112, 3));
+    EXPECT_EQ(Printed(SetTextMode), "") << "each line comes out once";
+
+    ASSERT_TRUE(SetQuietly(640, 480, 32));
+    const std::string flood(1000, 'x');
+    Printed([&] { ReportProgress(flood.c_str()); });
+    EXPECT_EQ(Printed(SetTextMode).size(), 512U) << "what does not fit is dropped";
+}

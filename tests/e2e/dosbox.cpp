@@ -58,7 +58,7 @@ void DosBox::Run(const std::vector<std::string>& lines) {
         << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
         << "[dosbox]\nmachine=" << machine_.video << "\nmemsize=" << machine_.megabytes << "\n"
         << "[mixer]\nrate=" << kSoundRate << "\nblocksize=1024\n"
-        << "[sblaster]\nsbtype=" << machine_.card << "\n"
+        << "[sblaster]\nsbtype=" << machine_.card << "\nirq=" << machine_.card_irq << "\n"
         << "[speaker]\npcspeaker=false\n"
         << "[dos]\nxms=" << managers << "\nems=" << managers << "\n"
         << "[autoexec]\nmount c .\nc:\ncall RUN.BAT\nexit\n";

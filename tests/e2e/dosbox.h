@@ -7,7 +7,8 @@
 struct Machine {
     std::string video = "svga_s3"; // or vesa_nolfb, vesa_oldvbe, vgaonly
     std::string card = "sb16";     // or sbpro2, sb2, none
-    bool memory_managers = true;   // XMS and EMS; without them the memory is raw
+    int card_irq = 7;
+    bool memory_managers = true; // XMS and EMS; without them the memory is raw
     int megabytes = 16;
 };
 

@@ -193,4 +193,42 @@ TEST_F(VornDos, AfterAFatalErrorTheNextRunWorks) {
     ASSERT_NO_FATAL_FAILURE(FlyOut(6));
 }
 
+// Line 5, the card's usual one, shares its vector with the general-protection fault.
+TEST_F(VornDos, AProcessorFaultEndsWithItsNameAndGivesTheMachineBack) {
+    UseTones();
+    fs::copy(VORN_DOS_DIR "/tests/e2e/dos/faults.exe", "FAULTS.EXE");
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "0 (divide error)"},          {"3", "3 (breakpoint)"},
+        {"16", "16 (x87 floating point)"},  {"19", "19 (SIMD floating point)"},
+        {"IRQ", "13 (general protection)"}, // inside the card's interrupt
+        {"END", "6 (invalid opcode)"},      // inside the clean-up
+    };
+    std::vector<std::string> lines;
+    for (const auto& [argument, name] : cases)
+        lines.push_back(std::string("FAULTS ") + argument);
+    lines.push_back("VORNDOS");
+    Run(lines, {.card_irq = 5});
+    for (int n = 1; n <= std::ssize(cases); ++n) {
+        SCOPED_TRACE(lines[n - 1]);
+        ASSERT_EQ(box->ExitCode(n), 1);
+        const std::vector<std::string> printed = Lines(box->Printed(n));
+        ASSERT_FALSE(printed.empty());
+        EXPECT_THAT(printed.back(),
+                    StartsWith(Format("- processor fault %s at ", cases[n - 1].second).c_str()));
+        EXPECT_THAT(printed.back(), EndsWith("\a"));
+        EXPECT_EQ(std::ranges::count_if(printed,
+                                        [](const std::string& line) {
+                                            return line.find("processor fault") !=
+                                                   std::string::npos;
+                                        }),
+                  1);
+    }
+    Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    ASSERT_TRUE(sound.Plays({kMusicTone}));
+    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+    desktop.Press("x");
+    ASSERT_NO_FATAL_FAILURE(FlyOut(std::ssize(lines)));
+}
+
 } // namespace

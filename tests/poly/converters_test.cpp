@@ -413,6 +413,7 @@ TEST(Converters, ReportWhatTheyRefuse) {
                                  "TRI-Exception: [strange error in %s, find first]\a\n",
                                  name, name)
                               .c_str());
+        EXPECT_EQ(TakeConsoleReveals(), 0) << "the drawing goes on, with its sound and screen";
         EXPECT_TRUE(canvas.frame == Picture(16, 16) && canvas.Depth(1, 1) == 0);
 
         outline.pop_back();

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<std::string> reports;
 int console_key_waits = 0;
+int console_reveals = 0;
 } // namespace
 
 void FatalError(const char* text) {
@@ -22,11 +23,13 @@ void FatalError(const char* text) {
     force_exit = true;
 }
 
-void RevealConsole() {}
+void RevealConsole() { ++console_reveals; }
 
 void AwaitConsoleKey() { ++console_key_waits; }
 
 int TakeConsoleKeyWaits() { return std::exchange(console_key_waits, 0); }
+
+int TakeConsoleReveals() { return std::exchange(console_reveals, 0); }
 
 std::vector<std::string> TakeReports() { return std::exchange(reports, {}); }
 

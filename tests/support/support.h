@@ -17,6 +17,10 @@ std::vector<std::string> TakeReports();
 // it comes back at once.
 int TakeConsoleKeyWaits();
 
+// How often the code has readied the console for a last line since the last call: vorndos would
+// have closed the sound and left its video mode.
+int TakeConsoleReveals();
+
 // Runs a test in a new, empty current folder, with no archive and with `mmx` off. A report that
 // the test has not taken fails it.
 class InScratchFolder : public testing::Test {
