@@ -357,8 +357,6 @@ TEST(Display, WaitRetraceReturnsAsTheNextRetraceBegins) {
     }
 }
 
-} // namespace
-
 // A report in graphics would be drawn into a frame, and wiped by the mode set that ends the run.
 TEST(Display, ReportsWaitForTheTextScreen) {
     Detect({.modes = {{.number = 0x112, .bpp = 32, .linear = true, .base = kBase}}});
@@ -378,3 +376,5 @@ TEST(Display, ReportsWaitForTheTextScreen) {
     Printed([&] { ReportProgress(flood.c_str()); });
     EXPECT_EQ(Printed(SetTextMode).size(), 512U) << "what does not fit is dropped";
 }
+
+} // namespace
