@@ -273,11 +273,14 @@ TEST_F(VornWin, FullScreenAt15BitsWithAWidePitch) {
 
 TEST_F(VornWin, LostSurfacesAreRestoredAndAStillPageIsShownAgain) {
     UseFaultyDirectDraw("lost");
-    Store({.windowed = false});
-    Start();
-    ASSERT_TRUE(Shows(MenuScreen(0)));
-    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
-    Close();
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a window" : "full screen");
+        Store({.windowed = windowed});
+        Start();
+        ASSERT_TRUE(windowed ? ShowsMenuInWindow() : Shows(MenuScreen(0)));
+        ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+        Close();
+    }
 }
 
 TEST_F(VornWin, AMissingFileEndsTheStartAfterItsBox) {
