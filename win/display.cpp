@@ -165,19 +165,29 @@ void FillSurface(const DDSURFACEDESC& surface, const pixel_t* frame, int count) 
         ConvertToScreen(rows + y * surface.lPitch, frame + y * scr_width, scr_width);
 }
 
+// After a change of display mode, or while the screen is locked. A flip chain comes back with its
+// primary surface; a window's two surfaces come back each by itself.
+void RestoreSurfaces() {
+    bool restored = display.primary->Restore() == DD_OK;
+    if (restored && display.in_a_window) restored = display.back->Restore() == DD_OK;
+    // Restored surfaces are blank, and a page that stands still has no next frame to fill them.
+    if (restored) InvalidateRect(main_window, nullptr, FALSE);
+}
+
+// A lost back surface cannot be locked, so a blit from it is where the loss shows.
 void BlitToWindow() {
     if (IsRectEmpty(&client_rect)) return;
     RECT source{0, 0, scr_width, scr_height};
-    display.primary->Blt(&client_rect, display.back, &source, DDBLT_WAIT, nullptr);
+    if (display.primary->Blt(&client_rect, display.back, &source, DDBLT_WAIT, nullptr) ==
+        DDERR_SURFACELOST)
+        RestoreSurfaces();
 }
 
 void Flip() {
     HRESULT result = DDERR_WASSTILLDRAWING;
     while (result == DDERR_WASSTILLDRAWING)
         result = display.primary->Flip(nullptr, 0);
-    // Restored surfaces are blank, and a page that stands still has no next frame to fill them.
-    if (result == DDERR_SURFACELOST && display.primary->Restore() == DD_OK)
-        InvalidateRect(main_window, nullptr, FALSE);
+    if (result == DDERR_SURFACELOST) RestoreSurfaces();
 }
 
 } // namespace

@@ -24,12 +24,13 @@ void TrackClientRect(HWND window) {
     MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client_rect), 2);
 }
 
-void TrackMouse(WPARAM buttons, LPARAM position) {
+// A click is the press of the button, so a link opens once however far the button is dragged.
+void TrackMouse(LPARAM position, bool pressed) {
     const SIZE client = SizeOf(client_rect);
     if (client.cx <= 0 || client.cy <= 0) return;
     cursor_x = LOWORD(position) * scr_width / client.cx;
     cursor_y = HIWORD(position) * scr_height / client.cy;
-    if (!(buttons & MK_LBUTTON)) return;
+    if (!pressed) return;
     click_x = cursor_x;
     click_y = cursor_y;
 }
@@ -62,7 +63,7 @@ LRESULT CALLBACK DisplayWindowProc(HWND window, UINT message, WPARAM wparam, LPA
         return TRUE;
     case WM_KEYDOWN: lastkey = wparam; break;
     case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN: TrackMouse(wparam, lparam); break;
+    case WM_LBUTTONDOWN: TrackMouse(lparam, message == WM_LBUTTONDOWN); break;
     default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);

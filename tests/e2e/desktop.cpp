@@ -57,9 +57,18 @@ void Desktop::MoveTo(Point point) {
 }
 
 void Desktop::Click(Point point) {
+    Hold(point);
+    Release();
+}
+
+void Desktop::Hold(Point point) {
     MoveTo(point);
-    for (const bool down : {true, false})
-        XTestFakeButtonEvent(x_->display, Button1, down, 0);
+    XTestFakeButtonEvent(x_->display, Button1, True, 0);
+    XSync(x_->display, False);
+}
+
+void Desktop::Release() {
+    XTestFakeButtonEvent(x_->display, Button1, False, 0);
     XSync(x_->display, False);
 }
 

@@ -28,6 +28,10 @@ public:
     void MoveTo(Point point);
     void Click(Point point);
 
+    // Presses the left button there, and keeps it down until Release.
+    void Hold(Point point);
+    void Release();
+
     Picture Screenshot(Point corner = {}, int width = kWidth, int height = kHeight);
 
 private:

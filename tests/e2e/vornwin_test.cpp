@@ -181,7 +181,7 @@ TEST_F(VornWin, SetupRemembersWhatWasStartedAndNotWhatWasCancelled) {
     Close();
 }
 
-TEST_F(VornWin, InAWindowALinkLightsUpAndOpens) {
+TEST_F(VornWin, InAWindowALinkLightsUpAndOpensOncePerPress) {
     const std::string target = "https://www.dosbox.com/";
     const Picture page = PageScreen(1, 2, 0);
     const std::vector<rect_t> boxes = LinkBoxes(target),
@@ -205,9 +205,15 @@ TEST_F(VornWin, InAWindowALinkLightsUpAndOpens) {
     ASSERT_TRUE(Shows(Lit(page, others)));
     desktop.MoveTo(corner + Desktop::kRest);
     ASSERT_TRUE(Shows(page));
-    desktop.Click(middle(boxes.back()));
+    // Dragged over another link and back, the button opens only the link it was pressed on, once.
+    desktop.Hold(middle(boxes.back()));
     ASSERT_TRUE(Shows(Lit(page, boxes)));
     EXPECT_TRUE(Eventually([] { return !TextOf("opened.txt").empty(); }));
+    desktop.MoveTo(middle(others.at(0)));
+    ASSERT_TRUE(Shows(Lit(page, others)));
+    desktop.MoveTo(middle(boxes.back()));
+    ASSERT_TRUE(Shows(Lit(page, boxes)));
+    desktop.Release();
     Close();
     EXPECT_EQ(TextOf("opened.txt"), target + "\n");
 }
@@ -273,11 +279,14 @@ TEST_F(VornWin, FullScreenAt15BitsWithAWidePitch) {
 
 TEST_F(VornWin, LostSurfacesAreRestoredAndAStillPageIsShownAgain) {
     UseFaultyDirectDraw("lost");
-    Store({.windowed = false});
-    Start();
-    ASSERT_TRUE(Shows(MenuScreen(0)));
-    ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
-    Close();
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a window" : "full screen");
+        Store({.windowed = windowed});
+        Start();
+        ASSERT_TRUE(windowed ? ShowsMenuInWindow() : Shows(MenuScreen(0)));
+        ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
+        Close();
+    }
 }
 
 TEST_F(VornWin, AMissingFileEndsTheStartAfterItsBox) {

@@ -3,9 +3,11 @@
 //     a method's name   that method fails; "BackBuffer" is CreateSurface of an off-screen surface
 //     24bit             the screen has a depth that is of no use
 //     555               16-bit surfaces are 5-5-5, and their rows lie further apart than they need
-//     lost              every flip loses the surfaces, and it takes two restorings to get them back
+//     lost              every flip loses the surfaces, and it takes two restorings to get them
+//                       back; in a window every blit loses both its surfaces, till each is restored
 
 #define CINTERFACE
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,10 @@ constexpr int kWidth = 640, kHeight = 480, kWidePitch = 704; // in pixels
 IDirectDrawVtbl real_draw;
 IDirectDrawSurfaceVtbl real_surface;
 uint16_t wide_pixels[kHeight][kWidePitch];
-int lost; // how many more restorings it takes
+int lost;                    // how many more restorings it takes
+IDirectDrawSurface* gone[2]; // in a window, until each is restored
+
+bool Gone(IDirectDrawSurface* surface) { return surface && std::ranges::count(gone, surface) > 0; }
 
 bool Fault(std::string_view name) {
     const char* fault = std::getenv("DDRAW_FAULT");
@@ -71,7 +76,16 @@ HRESULT UnlockWide(IDirectDrawSurface* surface, void*) {
 
 HRESULT LockLost(IDirectDrawSurface* surface, RECT* area, DDSURFACEDESC* description, DWORD flags,
                  HANDLE event) {
-    return lost ? DDERR_SURFACELOST : real_surface.Lock(surface, area, description, flags, event);
+    if (lost || Gone(surface)) return DDERR_SURFACELOST;
+    return real_surface.Lock(surface, area, description, flags, event);
+}
+
+HRESULT BltLost(IDirectDrawSurface* surface, RECT* area, IDirectDrawSurface* source, RECT* from,
+                DWORD flags, DDBLTFX* effects) {
+    if (Gone(surface) || Gone(source)) return DDERR_SURFACELOST;
+    const HRESULT result = real_surface.Blt(surface, area, source, from, flags, effects);
+    gone[0] = surface, gone[1] = source;
+    return result;
 }
 
 HRESULT FlipLost(IDirectDrawSurface* surface, IDirectDrawSurface* target, DWORD flags) {
@@ -80,8 +94,9 @@ HRESULT FlipLost(IDirectDrawSurface* surface, IDirectDrawSurface* target, DWORD 
     return real_surface.Flip(surface, target, flags);
 }
 
-HRESULT RestoreLost(IDirectDrawSurface*) {
-    --lost;
+HRESULT RestoreLost(IDirectDrawSurface* surface) {
+    lost = std::max(lost - 1, 0);
+    std::ranges::replace(gone, surface, nullptr);
     return DD_OK;
 }
 
@@ -97,6 +112,7 @@ void Spoil(IDirectDrawSurfaceVtbl& table) {
     if (Fault("lost")) {
         Replace(table.Lock, LockLost);
         Replace(table.Flip, FlipLost);
+        Replace(table.Blt, BltLost);
         Replace(table.Restore, RestoreLost);
     }
 }
