@@ -7,8 +7,8 @@
 // A few bytes of a header, or of RLE data, can promise gigabytes.
 constexpr int64_t kMaxPicturePixels = 8192 * 4096;
 
-// Why the last picture load gave null: a short text without a final stop, such as "RLE4-compressed
-// BMP not supported"; empty when it succeeded or when the file could not be opened at all. It lasts
+// Why the last picture load gave null: a short text without a final stop, such as "BMP bit count
+// not supported"; empty when it succeeded or when the file could not be opened at all. It lasts
 // until the next load.
 const char* PictureRefusal();
 
