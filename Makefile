@@ -32,7 +32,9 @@ test:
 	@scripts/build.sh win
 	@scripts/build.sh dos
 	@scripts/build.sh check
+	@scripts/build.sh x87 test_programs
 	@ctest --preset check --parallel $$(nproc)
+	@ctest --preset x87 --parallel $$(nproc)
 	@scripts/build.sh win tidy
 	@scripts/build.sh dos tidy
 	@scripts/build.sh check tidy

@@ -21,6 +21,7 @@ function(vorn_tests name)
     file(GLOB sources CONFIGURE_DEPENDS *.cpp)
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${arg_LINKS} test_support GTest::gmock_main)
+    add_dependencies(test_programs ${name}_tests)
     gtest_discover_tests(${name}_tests
         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
