@@ -1,5 +1,6 @@
 #include "dos/video.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,9 @@
 namespace {
 
 constexpr uint32_t kGetInfo = 0x4F00, kGetModeInfo = 0x4F01, kSetMode = 0x4F02;
+constexpr uint32_t kSetBiosMode = 0x0000, kGetBiosMode = 0x0F00;
 constexpr int kTextMode = 3, kMode13h = 0x13, kUseLinearBuffer = 0x4000, kEndOfModes = 0xFFFF;
+constexpr std::array kBiosTextModes{0, 1, 2, 3, 7};
 constexpr uint32_t kVgaWindow = 0xA0000;
 constexpr int kBufferBytes = 1040;
 
@@ -50,6 +53,7 @@ uint32_t info_buffer, mode_buffer;
 
 uint32_t frame_buffer; // linear, once mapped
 bool in_graphics;
+int text_mode = kTextMode; // to go back to
 
 // The console's lines that came while the screen showed graphics. Printed then, they would be
 // drawn into a frame, or nowhere, and the mode set would wipe them before anyone read them.
@@ -91,6 +95,20 @@ bool VesaGetModeInfo(ModeInfo* info, int mode) {
     info->bpp = answer.Seek(25).U8();
     info->base = answer.Seek(40).U32();
     return true;
+}
+
+// A function of the BIOS's own that takes AX only. Gives AX.
+uint32_t CallBios(uint32_t ax) {
+    realregs_t regs{ax, 0, 0, 0, 0, 0, 0};
+    VideoInterrupt(&regs);
+    return regs.eax & 0xFFFF;
+}
+
+// The BIOS's text mode that the screen shows, or 80 x 25 when it shows graphics. Bit 7 of the
+// answer only says whether the last mode set cleared the screen.
+int TextModeShown() {
+    const int mode = CallBios(kGetBiosMode) & 0x7F;
+    return std::ranges::find(kBiosTextModes, mode) != kBiosTextModes.end() ? mode : kTextMode;
 }
 
 bool SetMode(int number) {
@@ -150,6 +168,7 @@ void Convert32To8Banked(const pixel_t* frame, int count) {
 
 VesaFound VesaDetect() {
     frame_buffer = 0; // the card found now may have its buffer elsewhere
+    if (!in_graphics) text_mode = TextModeShown();
     info_buffer = AllocateDosMemory(kBufferBytes / 16);
     mode_buffer = AllocateDosMemory(kBufferBytes / 16);
     if (!info_buffer || !mode_buffer) return VesaFound::kNoDosMemory;
@@ -185,7 +204,7 @@ bool SetBestVideoMode(int width, int height) {
 
 void SetTextMode() {
     if (!std::exchange(in_graphics, false)) return;
-    CallVbe(kSetMode, kTextMode);
+    CallBios(kSetBiosMode | text_mode);
     std::fwrite(held_lines.data(), 1, std::exchange(held_bytes, 0), stdout);
 }
 

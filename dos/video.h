@@ -6,7 +6,7 @@
 enum class VesaFound { kVersion2, kOlderOrNone, kNoDosMemory };
 
 // Prints the version that it finds. SetVideoMode needs 2.0 or later, and the memory below 1 MB in
-// which the BIOS answers.
+// which the BIOS answers. Notes the text mode that the screen shows, for SetTextMode.
 VesaFound VesaDetect();
 
 // Sets the card's first mode of that kind, and the screen format with it. 320 x 200 and 320 x 240
@@ -16,8 +16,8 @@ bool SetVideoMode(int width, int height, int bpp);
 // Tries 32, 24, 16 and 8 bits, and tells the console how it goes.
 bool SetBestVideoMode(int width, int height);
 
-// Back to 80 x 25, and the console lines reported meanwhile come out. A screen that never left it
-// keeps its lines.
+// Back to the text mode that VesaDetect found, or 80 x 25 if it found graphics, and the console
+// lines reported meanwhile come out. A screen that never left it keeps its lines.
 void SetTextMode();
 
 // Writes a frame in the screen's format. Nothing for a format that has no converter.

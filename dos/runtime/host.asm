@@ -14,6 +14,7 @@ DESCRIPTORS     equ 8                   ; the last four are the client's
 SLICE_BYTES     equ 2048
 THUNK_BYTES     equ 3                   ; a thunk is a call, and its return address tells which
 FIRST_RAW_BYTE  equ 110000h             ; above the high memory area
+WRAP_BYTE       equ 0500h               ; of the BIOS's data; with A20 off it shows 1 MB higher too
 
 struc Frame                             ; an interrupt's, after the host has saved the registers
     .es resw 1
@@ -130,12 +131,16 @@ find_memory:
 .none:  ret
 
 find_raw_memory:
+        call find_a20
+        cmp byte [a20_was_off], 0
+        je .found_on                    ; and left so
         mov ax, 2401h                   ; A20 on, through the BIOS and through the fast gate
         int 15h
         in al, 92h
         or al, 2
         and al, ~1
         out 92h, al
+.found_on:
         mov ah, 88h
         int 15h
         movzx eax, ax
@@ -144,6 +149,31 @@ find_raw_memory:
         shl eax, 10
         mov [pool_bytes], eax
 .none:  ret
+
+; Notes whether A20 is off: whether a byte below 1 MB and the one 1 MB above it follow each other.
+; Two values, for the one above may hold the first by chance.
+find_a20:
+        pushf
+        cli
+        push ds
+        push es
+        push word 0
+        pop ds
+        push word 0FFFFh
+        pop es
+        mov al, [WRAP_BYTE]
+        mov ah, al
+        not al
+        mov [WRAP_BYTE], al
+        cmp al, [es:WRAP_BYTE + 10h]
+        mov [WRAP_BYTE], ah
+        jne .found
+        cmp ah, [es:WRAP_BYTE + 10h]
+.found: sete [cs:a20_was_off]
+        pop es
+        pop ds
+        popf
+        ret
 
 build_tables:
         mov eax, cs
@@ -204,13 +234,21 @@ host_exit:
         jns .irq
         sti
         cmp dword [xms], 0
-        je .end
+        je .raw
         mov ah, 0Dh
         call .xms
         mov ah, 0Ah
         call .xms
-        mov ah, 6
+        mov ah, 6                       ; A20 as it was
         call .xms
+        jmp .end
+.raw:   cmp byte [a20_was_off], 0
+        je .end
+        mov ax, 2400h                   ; A20 off again, through both ways that turned it on
+        int 15h
+        in al, 92h
+        and al, ~3
+        out 92h, al
 .end:   mov ax, bp
         mov ah, 4Ch
         int 21h
@@ -569,6 +607,7 @@ xms:            dd 0
 xms_handle:     dw 0
 pool:           dd FIRST_RAW_BYTE
 pool_bytes:     dd 0
+a20_was_off:    db 0
 fault_handlers: times 32 dq 0
 idle_registers: times Real_size db 0
 

@@ -86,8 +86,10 @@ uint16_t SetMode(int bx) {
     constexpr int kLinear = 0x4000, kNumber = 0x3FFF;
     const int number = bx & kNumber;
     const VesaMode* mode = FindMode(number);
-    const bool vga = number == 3 || (number == 0x13 && machine.card.sets_mode13h);
+    const bool text = number <= 3 || number == 7;
+    const bool vga = text || (number == 0x13 && machine.card.sets_mode13h);
     if (!vga && (!mode || !mode->sets || ((bx & kLinear) && !mode->linear))) return kFailed;
+    machine.bios_mode = number & 0xFF;
 
     StoreWindow();
     machine.mode = vga || (bx & kLinear) ? nullptr : mode;
@@ -128,7 +130,7 @@ void Print(std::ostream& out, const char* format, auto... values) {
 
 Machine::Machine(Card with)
     : card(std::move(with)), memory(0x100000, kUntouched),
-      video(card.memory_blocks * 0x10000, kUntouched) {
+      video(card.memory_blocks * 0x10000, kUntouched), bios_mode(card.first_mode) {
     crtc[0x11] = 0x8E;
     const Blob oem = Blob("model card").U8(0);
     std::ranges::copy(oem, memory.begin() + kRom);
@@ -253,7 +255,13 @@ bool VideoInterrupt(realregs_t* regs) {
     case 0x4F01: ax = GetModeInfo(regs->ecx & 0xFFFF, buffer); break;
     case 0x4F02: ax = SetMode(bx); break;
     case 0x4F05: ax = SetWindow(bx, regs->edx & 0xFFFF); break;
-    default: ADD_FAILURE() << "video function " << std::hex << ax; break;
+    case 0x0F00: ax = 80 << 8 | machine.bios_mode; break; // with the columns, which do not matter
+    default:
+        if (ax >> 8 == 0)
+            SetMode(ax & 0x7F); // bit 7 would keep the screen
+        else
+            ADD_FAILURE() << "video function " << std::hex << ax;
+        break;
     }
     regs->eax = (regs->eax & 0xFFFF0000) | ax;
     return true;

@@ -30,6 +30,7 @@ struct Card {
     bool host_maps = true;
     bool dos_memory = true;
     bool sets_mode13h = true; // through 4F02h
+    int first_mode = 3;       // what the BIOS reports before a mode is set
     // 3DAh shows the retrace in the first `retrace_reads` of every `retrace_period` reads.
     int retrace_period = 2, retrace_reads = 1;
 };
@@ -71,7 +72,7 @@ struct Machine {
     Card card;
     Blob memory;                // the first megabyte
     Blob video;                 // the card's
-    std::vector<int> mode_sets; // BX of each 4F02h
+    std::vector<int> mode_sets; // BX of each 4F02h, AL of each BIOS mode set
     std::vector<BankMove> bank_moves;
     std::vector<Mapping> mappings;
     std::vector<PortAccess> ports; // since the last mode set, which resets the registers
@@ -82,6 +83,7 @@ struct Machine {
 
     // Kept by the model.
     const VesaMode* mode = nullptr; // set, and banked
+    int bios_mode = 0;              // what function 0Fh reports
     size_t shown = 0;               // the card's offset that the window shows
     uint32_t next_dos_block = 0x20000;
     uint8_t crtc_index = 0, dac_index = 0;

@@ -377,4 +377,21 @@ TEST(Display, ReportsWaitForTheTextScreen) {
     EXPECT_EQ(Printed(SetTextMode).size(), 512U) << "what does not fit is dropped";
 }
 
+// The screen goes back to the text mode that the program found: 40 columns stay 40. A screen found
+// in graphics goes back to 80 x 25.
+TEST(Display, TheTextModeFoundComesBack) {
+    const struct {
+        int found, restored;
+    } cases[] = {{3, 3}, {1, 1}, {0, 0}, {7, 7}, {0x81, 1}, {0x13, 3}, {0x12, 3}, {0x6A, 3}};
+    for (const auto& [found, restored] : cases) {
+        SCOPED_TRACE(found);
+        Detect({.modes = {{.number = 0x112, .bpp = 32, .linear = true, .base = kBase}},
+                .first_mode = found});
+        ASSERT_TRUE(SetQuietly(640, 480, 32));
+        Printed([] { VesaDetect(); }); // a second look, in graphics, keeps the first
+        SetTextMode();
+        EXPECT_THAT(machine.mode_sets, ElementsAre(0x4112, restored));
+    }
+}
+
 } // namespace

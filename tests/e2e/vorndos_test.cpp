@@ -10,6 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::AssertionResult;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -25,9 +26,18 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The n-th line: the probe, which writes what it finds of the machine to FOUNDn.TXT, and then waits
+// for a key. With forty_columns it first sets the 40-column text mode.
+std::string Probe(int n, bool forty_columns = false) {
+    return "PROBE FOUND" + std::to_string(n) + ".TXT" + (forty_columns ? " 40" : "");
+}
+
 class VornDos : public Reading {
 protected:
-    VornDos() { fs::copy(VORN_DOS_DIR "/dos/vorndos.exe", "VORNDOS.EXE"); }
+    VornDos() {
+        fs::copy(VORN_DOS_DIR "/dos/vorndos.exe", "VORNDOS.EXE");
+        fs::copy(VORN_DOS_DIR "/tests/e2e/dos/probe.com", "PROBE.COM");
+    }
 
     void Run(const std::vector<std::string>& lines, Machine machine = {}) {
         box.emplace(desktop, std::move(machine));
@@ -52,15 +62,39 @@ protected:
         ASSERT_EQ(box->ExitCode(run), 0);
     }
 
+    // What the probe of the n-th line found, once it has taken the key that it waits for: the
+    // keyboard must still reach DOS.
+    std::vector<std::string> Probed(int n) {
+        const std::string file = "FOUND" + std::to_string(n) + ".TXT";
+        std::string found;
+        const bool waits = Eventually([&] {
+            found = TextOf(file);
+            return found.ends_with("waiting for a key\r\n");
+        });
+        EXPECT_TRUE(waits) << "no findings in " << file;
+        desktop.Press("k");
+        EXPECT_EQ(box->ExitCode(n), 0);
+        EXPECT_EQ(box->Printed(n), "key 256B\n") << "scan code 25h, and the letter";
+        std::erase(found, '\r');
+        return Lines(found);
+    }
+
     std::optional<DosBox> box;
 };
 
+// The machine is left as it was found, in 40 columns too: the probe finds it so after the run.
 TEST_F(VornDos, FromTheConsoleToTheFarewell) {
-    Run({"VORNDOS"});
+    Run({Probe(1, true), "VORNDOS", Probe(3)});
+    const std::vector<std::string> before = Probed(1);
+    EXPECT_THAT(before, Contains("mode 01, 40 columns"));
+    EXPECT_THAT(before, Contains("timer 18.2 Hz"));
+    EXPECT_THAT(before, Contains(StartsWith("card's vector 0F ")));
+    EXPECT_THAT(before, Contains(EndsWith(" KB free")));
     ASSERT_NO_FATAL_FAILURE(Browse());
     desktop.Press("Escape");
-    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
-    EXPECT_THAT(Lines(box->Printed(1)),
+    ASSERT_NO_FATAL_FAILURE(FlyOut(2));
+    EXPECT_EQ(Probed(3), before);
+    EXPECT_THAT(Lines(box->Printed(2)),
                 ElementsAre("+ sounddevice: Sound Blaster",
                             "+ Sound Blaster 16, port=220 IRQ=7 DMA=5", "+ welcome to VoRN!",
                             StartsWith("+ stack free: "), "+ vesa-version: 2.0",
@@ -86,15 +120,21 @@ TEST_F(VornDos, MusicAndEffectsAreHeard) {
     }
 }
 
-// Also in raw memory, without XMS or EMS, where the program's own DPMI host hands it out.
+// Also in raw memory, without XMS or EMS, where the program's own DPMI host hands it out and
+// turns A20 on, and off again at the end.
 TEST_F(VornDos, ABankedScreenShowsTheSamePictures) {
-    Run({"VORNDOS"}, {.video = "vesa_nolfb", .memory_managers = false});
+    Run({Probe(1), "VORNDOS", Probe(3)}, {.video = "vesa_nolfb", .memory_managers = false});
+    const std::vector<std::string> before = Probed(1);
+    EXPECT_THAT(before, Contains("mode 03, 80 columns"));
+    EXPECT_THAT(before, Contains("xms none"));
+    EXPECT_THAT(before, Contains("a20 off, port 92h gate 0"));
     ASSERT_TRUE(Shows(MenuScreen(0)));
     ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
     ASSERT_TRUE(Leads("Right", PageScreen(0, 0, 1)));
     desktop.Press("x");
-    ASSERT_NO_FATAL_FAILURE(FlyOut(1));
-    EXPECT_THAT(box->Printed(1), HasSubstr("- trying vesa-mode 640x480 32BPP\n+ stackheap"));
+    ASSERT_NO_FATAL_FAILURE(FlyOut(2));
+    EXPECT_THAT(box->Printed(2), HasSubstr("- trying vesa-mode 640x480 32BPP\n+ stackheap"));
+    EXPECT_EQ(Probed(3), before);
 }
 
 TEST_F(VornDos, WithoutVbe2ItSaysSoAndEnds) {
@@ -168,29 +208,38 @@ TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
                                           "be 8-bit mono wav)'\n\a\n"));
 }
 
-// Each fatal error and Ctrl-C give DOS back in order: the next run has its screen and its sound.
+// Each fatal error and Ctrl-C give DOS back in order: the probe finds the machine as it was, and
+// the next run has its screen and its sound. In raw memory, with the card on the second controller.
 TEST_F(VornDos, AfterAFatalErrorTheNextRunWorks) {
     UseTones();
     fs::copy("vorn.dat", "VORN.BAK");
     RemoveFromMagazine("_help2.jpg");
     WriteBlob("welcome.eku", Blob("<bogus>"));
-    Run({"VORNDOS", "copy VORN.BAK VORN.DAT", "VORNDOS", "del WELCOME.EKU", "VORNDOS", "VORNDOS"});
-    ASSERT_EQ(box->ExitCode(1), 1);
-    EXPECT_THAT(box->Printed(1), EndsWith("VoRN EXCEPTION: '- bitmaps not loaded!'\n\a\n"));
+    Run({Probe(1, true), "VORNDOS", Probe(3), "copy VORN.BAK VORN.DAT", "VORNDOS", Probe(6),
+         "del WELCOME.EKU", "VORNDOS", Probe(9), "VORNDOS"},
+        {.card_irq = 10, .memory_managers = false});
+    const std::vector<std::string> before = Probed(1);
+    EXPECT_THAT(before, Contains(StartsWith("card's vector 72 ")));
+    EXPECT_THAT(before, Contains("a20 off, port 92h gate 0"));
+    ASSERT_EQ(box->ExitCode(2), 1);
+    EXPECT_THAT(box->Printed(2), EndsWith("VoRN EXCEPTION: '- bitmaps not loaded!'\n\a\n"));
+    EXPECT_EQ(Probed(3), before);
     ASSERT_TRUE(Shows(MenuScreen(0)));
     desktop.Press("Return");
-    ASSERT_EQ(box->ExitCode(3), 1);
-    EXPECT_THAT(box->Printed(3), EndsWith("*** EKU Exception: 'unknown tag 'bogus'!'\n\a\n"));
+    ASSERT_EQ(box->ExitCode(5), 1);
+    EXPECT_THAT(box->Printed(5), EndsWith("*** EKU Exception: 'unknown tag 'bogus'!'\n\a\n"));
+    EXPECT_EQ(Probed(6), before);
     ASSERT_TRUE(Shows(MenuScreen(0)));
     desktop.Press("c", "Control_L");
-    ASSERT_EQ(box->ExitCode(5), 1);
-    EXPECT_THAT(box->Printed(5), EndsWith("^C\n"));
+    ASSERT_EQ(box->ExitCode(8), 1);
+    EXPECT_THAT(box->Printed(8), EndsWith("^C\n"));
+    EXPECT_EQ(Probed(9), before);
     Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
     ASSERT_TRUE(Shows(MenuScreen(0)));
     ASSERT_TRUE(sound.Plays({kMusicTone}));
     ASSERT_TRUE(Leads("Return", PageScreen(0, 0, 0)));
     desktop.Press("x");
-    ASSERT_NO_FATAL_FAILURE(FlyOut(6));
+    ASSERT_NO_FATAL_FAILURE(FlyOut(10));
 }
 
 // Line 5, the card's usual one, shares its vector with the general-protection fault.
@@ -203,18 +252,24 @@ TEST_F(VornDos, AProcessorFaultEndsWithItsNameAndGivesTheMachineBack) {
         {"IRQ", "13 (general protection)"}, // inside the card's interrupt
         {"END", "6 (invalid opcode)"},      // inside the clean-up
     };
-    std::vector<std::string> lines;
-    for (const auto& [argument, name] : cases)
+    // The probe before them all, and after each.
+    std::vector<std::string> lines{Probe(1, true)};
+    for (const auto& [argument, name] : cases) {
         lines.push_back(std::string("FAULTS ") + argument);
+        lines.push_back(Probe(std::ssize(lines) + 1));
+    }
     lines.push_back("VORNDOS");
     Run(lines, {.card_irq = 5});
-    for (int n = 1; n <= std::ssize(cases); ++n) {
+    const std::vector<std::string> before = Probed(1);
+    EXPECT_THAT(before, Contains(StartsWith("card's vector 0D ")));
+    for (int fault = 0; fault < std::ssize(cases); ++fault) {
+        const int n = 2 + 2 * fault;
         SCOPED_TRACE(lines[n - 1]);
         ASSERT_EQ(box->ExitCode(n), 1);
         const std::vector<std::string> printed = Lines(box->Printed(n));
         ASSERT_FALSE(printed.empty());
         EXPECT_THAT(printed.back(),
-                    StartsWith(Format("- processor fault %s at ", cases[n - 1].second).c_str()));
+                    StartsWith(Format("- processor fault %s at ", cases[fault].second).c_str()));
         EXPECT_THAT(printed.back(), EndsWith("\a"));
         EXPECT_EQ(std::ranges::count_if(printed,
                                         [](const std::string& line) {
@@ -222,6 +277,7 @@ TEST_F(VornDos, AProcessorFaultEndsWithItsNameAndGivesTheMachineBack) {
                                                    std::string::npos;
                                         }),
                   1);
+        EXPECT_EQ(Probed(n + 1), before);
     }
     Recording sound(DosBox::kSoundFile, DosBox::kSoundRate);
     ASSERT_TRUE(Shows(MenuScreen(0)));
