@@ -287,9 +287,14 @@ TEST_F(TrueType, FailuresAreReported) {
 }
 
 // Fonts of other packages are taken when they have TrueType outlines and a Unicode or symbol map,
-// whatever else the FreeType at hand could open.
+// whatever else the FreeType at hand could open: this one unpacks WOFF and WOFF2, which the
+// programs' does not.
 TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
     const auto from = FromPackage;
+    const auto fixture = [](const char* name) {
+        fs::copy_file(fs::path(VORN_FONT_FIXTURES) / name, name);
+        return name;
+    };
     WriteBlob("text.TTF", Blob{'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'});
     const auto no_maps = [](uint8_t* cmap) { cmap[3] = 0; };
     const auto only_roman = [](uint8_t* cmap) { OnlyMap(cmap, {1, 0}, {1, 0}); };
@@ -306,6 +311,9 @@ TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
          "NimbusSans-Regular.t1: not a TrueType font"},
         {from("X11/Type1/NimbusSans-Regular.pfb"), "NimbusSans-Regular.pfb: not a TrueType font"},
         {"text.TTF", "text.TTF: not a TrueType font"},
+        {from("truetype/lyx/esint10.ttf"), nullptr},
+        {fixture("esint10.woff"), "esint10.woff: not a TrueType font"},
+        {fixture("esint10.woff2"), "esint10.woff2: not a TrueType font"},
         {from("truetype/noto/NotoColorEmoji.ttf"), "NotoColorEmoji.ttf: no outlines"},
         {Changed("cmap", no_maps, "nomaps.TTF"), "nomaps.TTF: no Unicode or symbol character map"},
         {Changed("cmap", only_roman, "roman.TTF"), "roman.TTF: no Unicode or symbol character map"},
@@ -315,7 +323,7 @@ TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
         if (c.refusal)
             EXPECT_THAT(TakeReports(), ElementsAre(std::string("TTF ERROR: ") + c.refusal));
         else
-            EXPECT_GT(TrueTypeStringWidth("Ag", 12, &font, c.file), 0);
+            EXPECT_GT(TrueTypeStringWidth("Ag\x08", 12, &font, c.file), 0);
     }
 }
 
