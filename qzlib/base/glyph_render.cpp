@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include <freetype/freetype.h>
 #include <freetype/ftdriver.h>
@@ -19,8 +20,15 @@
 namespace {
 
 constexpr int kDotsPerInch = 96;
-constexpr int kMapMargin = 32;   // pixels by which a glyph may outgrow its em
 constexpr int kFarthest = 32767; // pixels; a damaged font's metrics are cut to this
+// How far from its pen a glyph's image may reach: four ems, with room for what hinting moves at
+// the smallest sizes (up to 27 pixels), but never beyond two ems of the largest size, more than
+// twice the screen's width. So even a damaged font's image is at most 2733 pixels on a side. In
+// the fonts that we know, the glyphs of 8-bit text reach three ems at most (big delimiters).
+constexpr int kReachInEms = 4;
+constexpr int kHintingMargin = 32; // pixels
+constexpr int kLargestEm = (kMaxFontSize * kDotsPerInch + 71) / 72;
+constexpr int kFarthestInk = 2 * kLargestEm;
 constexpr std::array<uint8_t, 5> kGrayPalette{0x00, 0x40, 0x80, 0xC0, 0xFF};
 constexpr FT_ULong kSymbolArea = 0xF000; // where a symbol font keeps its characters
 
@@ -85,10 +93,26 @@ FT_Error OpenFace(const char* file, FT_Face* face) {
     return FT_Open_Face(engine, &args, 0, face);
 }
 
-// Why the layer cannot draw with an opened face, or null when it can. The face flags say whether
-// FreeType would draw it from outlines at all (it prefers colour bitmaps), and the outlines must
-// be TrueType's own.
-const char* Unusable(FT_Face face) {
+constexpr const char* kNotTrueType = "not a TrueType font";
+
+// WOFF and WOFF2 pack a font's tables into a compressed file that only some builds of FreeType
+// unpack, so they are known by their signature and refused in every build. Asked only of a file
+// that FreeType has opened as a font.
+bool IsWebFont(const char* file) {
+    std::array<char, 4> signature{};
+    std::FILE* stream = std::fopen(file, "rb");
+    if (!stream) return false;
+    const size_t length = std::fread(signature.data(), 1, signature.size(), stream);
+    std::fclose(stream);
+    const std::string_view start(signature.data(), length);
+    return start == "wOFF" || start == "wOF2";
+}
+
+// Why the layer cannot draw with a face opened from a file, or null when it can. The face flags
+// say whether FreeType would draw it from outlines at all (it prefers colour bitmaps), and the
+// outlines must be TrueType's own.
+const char* Unusable(const char* file, FT_Face face) {
+    if (IsWebFont(file)) return kNotTrueType;
     FT_ULong outlines = 0;
     if (!FT_IS_SCALABLE(face) || FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &outlines) ||
         outlines == 0)
@@ -123,22 +147,36 @@ Block<uint8_t> RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, int width,
     return map;
 }
 
-// The image has one column and one row more than the glyph's box rounded outwards.
+// The pixels of a glyph's image on one axis, counted from the pen: its outline's box rounded
+// outwards (`to` lies one past the ink), kept within reach of the pen.
+struct span_t {
+    int from, to;
+};
+
+span_t ImageSpan(FT_Pos outline_min, FT_Pos outline_max, int em) {
+    const int reach = std::min(kReachInEms * em + kHintingMargin, kFarthestInk);
+    return {std::clamp(Pixels(outline_min), -reach, reach),
+            std::clamp(Pixels(int64_t{outline_max} + 63), -reach, reach)};
+}
+
+// The image has one column and one row more than the glyph's box rounded outwards. Ink out of
+// reach, which only a damaged font has, is left out.
 glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font) {
     FT_Outline& outline = font.face->glyph->outline;
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
-    const int x0 = Pixels(box.xMin);
-    const int y0 = Pixels(box.yMin);
     const FT_Size_Metrics& em = font.instance->metrics;
+    const span_t x = ImageSpan(box.xMin, box.xMax, em.x_ppem);
+    const span_t y = ImageSpan(box.yMin, box.yMax, em.y_ppem);
 
     glyph_t glyph;
-    glyph.width = std::min(Pixels(int64_t{box.xMax} + 63) - x0 + 1, em.x_ppem + kMapMargin);
-    glyph.height = std::min(Pixels(int64_t{box.yMax} + 63) - y0 + 1, em.y_ppem + kMapMargin);
-    glyph.left = x0;
-    glyph.top = -(y0 + glyph.height - 1);
+    glyph.width = x.to - x.from + 1;
+    glyph.height = y.to - y.from + 1;
+    glyph.left = x.from;
+    glyph.top = -y.to;
 
-    const Block<uint8_t> map = RenderGlyphPixmap(outline, x0, y0, glyph.width, glyph.height);
+    const Block<uint8_t> map =
+        RenderGlyphPixmap(outline, x.from, y.from, glyph.width, glyph.height);
     if (map) glyph.image = Block<pixel_t>(glyph.width * glyph.height);
     if (!glyph.image) return {};
     std::ranges::transform(map, glyph.image.begin(), [](int coverage) {
@@ -163,10 +201,9 @@ bool LoadTrueTypeFont(const char* file, TrueTypeFont* font) {
     TrueTypeFont opened;
     if (!IsOrdinaryFileName(file)) return Fail("Could not load font.\n");
     const FT_Error error = OpenFace(file, &opened.face);
-    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format)
-        return Refuse(file, "not a TrueType font");
+    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format) return Refuse(file, kNotTrueType);
     if (error) return Fail("Could not load font.\n");
-    if (const char* why = Unusable(opened.face)) {
+    if (const char* why = Unusable(file, opened.face)) {
         FT_Done_Face(opened.face);
         return Refuse(file, why);
     }

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <set>
 
+#include <freetype/freetype.h>
+#include <freetype/ftdriver.h>
+#include <freetype/ftmodapi.h>
+
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/jpeg.h"
 #include "tests/support/support.h"
@@ -43,6 +47,65 @@ void MoveToSymbolArea(uint8_t* cmap) {
         Put32(group, 0xF000 + Get32(group));
     }
     Put32(map + 12, (group - map - 16) / 12);
+}
+
+// Copies a font of a Debian package, by its path under the fonts' folder, into the current folder
+// and gives its name there.
+const char* FromPackage(const char* path) {
+    const fs::path packages = fs::path(VORN_FONT_DIR).parent_path().parent_path();
+    fs::copy_file(packages / path, fs::path(path).filename(), fs::copy_options::skip_existing);
+    return std::strrchr(path, '/') + 1;
+}
+
+// A glyph's coverage, one byte a pixel, rows top first, placed from the pen as in glyph_t.
+struct coverage_t {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> levels;
+
+    // At x, y from the pen, y downwards; 0 outside.
+    int At(int x, int y) const {
+        x -= left, y -= top;
+        return x >= 0 && x < width && y >= 0 && y < height ? levels[y * width + x] : 0;
+    }
+};
+
+coverage_t Coverage(const glyph_t& glyph) {
+    coverage_t coverage{glyph.left, glyph.top, glyph.width, glyph.height, {}};
+    for (const pixel_t pixel : glyph.image)
+        coverage.levels.push_back(Blue(pixel));
+    return coverage;
+}
+
+// FreeType's own rendering of a character, loaded as the layer loads it (at 96 dpi, hinted by the
+// font with the interpreter of version 35, no bitmaps) and brought to the five levels 0x00, 0x40,
+// 0x80, 0xC0 and 0xFF, each value to the nearest. The layer stands the pixels just above the
+// baseline on the baseline's own row, so it is placed one row lower than FreeType places it.
+coverage_t RenderedByFreeType(const char* file, uint8_t code, int size) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    const FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+    coverage_t coverage;
+    if (FT_Init_FreeType(&library) ||
+        FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) ||
+        FT_New_Face(library, file, 0, &face) || FT_Set_Char_Size(face, 0, size * 64, 96, 96) ||
+        FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_RENDER)) {
+        ADD_FAILURE() << file << " " << int{code};
+    } else {
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        coverage = {slot->bitmap_left,
+                    1 - slot->bitmap_top,
+                    static_cast<int>(bitmap.width),
+                    static_cast<int>(bitmap.rows),
+                    {}};
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int value = bitmap.buffer[row * bitmap.pitch + column];
+                coverage.levels.push_back(std::min(std::lround(value / 63.75) * 0x40, 0xFFL));
+            }
+    }
+    FT_Done_FreeType(library);
+    return coverage;
 }
 
 class TrueType : public InScratchFolder {
@@ -139,10 +202,70 @@ TEST_F(TrueType, AbsurdSizesPlacesAndNamesAreHarmless) {
               TrueTypeStringWidth("W", kMaxFontSize, &font, "verdana.TTF"));
 }
 
-TEST_F(TrueType, AGlyphFarLargerThanItsEmIsCutToTheMap) {
-    LoadChanged("head", [](uint8_t* head) { head[18] = 0, head[19] = 64; }); // units per em
-    const glyph_t& glyph = GetGlyph('H', 12, font, 0);
-    EXPECT_EQ(std::tuple(glyph.width, glyph.height, glyph.top), std::tuple(16 + 32, 16 + 32, -47));
+// Big delimiters and integrals, wide arrows and script capitals reach two or three ems, and at the
+// smallest size hinting can spread a glyph over 59 pixels. Every pixel of what FreeType draws must
+// be in the image, at the same place and level, and nothing else.
+TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
+    const struct {
+        const char* path;
+        uint8_t code;
+        int size;
+    } cases[] = {
+        {"truetype/lyx/cmex10.ttf", 0x21, 24},  // a parenthesis: 97 rows, an em of 32 pixels
+        {"truetype/lyx/cmex10.ttf", 0x2C, 48},  // a slash: 75 columns by 193 rows, an em of 64
+        {"truetype/lyx/msbm10.ttf", 0x5C, 24},  // an arrow: 74 columns, an em of 32
+        {"truetype/lyx/esint10.ttf", 0x08, 48}, // an integral: 127 columns by 144 rows, an em of 64
+        {"truetype/lyx/rsfs10.ttf", 'H', 150},  // 243 columns, an em of 200
+        {"truetype/ocr-a/OCRA.ttf", 0xA6, 200}, // a broken bar: 306 rows, an em of 267
+        {"truetype/dejavu/DejaVuSerif.ttf", 0xC5, 1}, // 59 columns, an em of 1
+        {"truetype/dejavu/DejaVuSans.ttf", 'g', 12},
+    };
+    for (const auto& c : cases) {
+        const char* file = FromPackage(c.path);
+        ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+        const coverage_t ours = Coverage(GetGlyph(c.code, c.size, font, GetFontIndex(file)));
+        const coverage_t expected = RenderedByFreeType(file, c.code, c.size);
+        ASSERT_GT(expected.width * expected.height, 0) << file;
+
+        int wrong = 0;
+        for (int y = std::min(ours.top, expected.top);
+             y < std::max(ours.top + ours.height, expected.top + expected.height); ++y)
+            for (int x = std::min(ours.left, expected.left);
+                 x < std::max(ours.left + ours.width, expected.left + expected.width); ++x)
+                wrong += ours.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(wrong, 0) << file << " " << int{c.code} << " at " << c.size << ": FreeType's "
+                            << expected.width << " x " << expected.height << ", ours " << ours.width
+                            << " x " << ours.height;
+    }
+
+    Picture frame(250, 230);
+    const char* file = "cmex10.ttf";
+    ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+    DrawTrueTypeString(frame.data(), "\x21\x2C\x5A", 10, 20, 48, false, frame.width, frame.height,
+                       255, 255, 255, &font, file);
+    SavePng("tall_glyphs", frame);
+}
+
+// A damaged font can make its outlines as large as it likes: here by claiming 64 units to the em,
+// so that "H" at 12 points (16 pixels to the em) spans some 290 by 370 pixels, and 16 units, so
+// that "J" at 512 points spans some 21000 by 81000 pixels around the pen. The image keeps what
+// lies within four ems and 32 pixels of the pen (96 pixels for "H"), and never more than two ems
+// of the largest size (1366 pixels).
+TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
+    const auto units = [&](unsigned units_per_em) {
+        LoadChanged("head", [=](uint8_t* head) { Put16(head + 18, units_per_em); });
+    };
+    // The right, top and bottom rows of the image; the left is where the outline begins.
+    const auto edges = [](const glyph_t& glyph) {
+        return std::tuple(glyph.left + glyph.width - 1, glyph.top, glyph.top + glyph.height - 1);
+    };
+    units(64);
+    EXPECT_EQ(edges(GetGlyph('H', 12, font, 0)), std::tuple(96, -96, 0));
+    units(16);
+    ClearGlyphCache();
+    const glyph_t& j = GetGlyph('J', kMaxFontSize, font, 0);
+    EXPECT_EQ(edges(j), std::tuple(1366, -1366, 1366));
+    EXPECT_EQ(j.left, -1366);
 }
 
 // It would be read as the device, were it not refused by name.
@@ -164,12 +287,13 @@ TEST_F(TrueType, FailuresAreReported) {
 }
 
 // Fonts of other packages are taken when they have TrueType outlines and a Unicode or symbol map,
-// whatever else the FreeType at hand could open.
+// whatever else the FreeType at hand could open: this one unpacks WOFF and WOFF2, which the
+// programs' does not.
 TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
-    const fs::path packages = fs::path(VORN_FONT_DIR).parent_path().parent_path();
-    const auto from = [&](const char* path) {
-        fs::copy_file(packages / path, fs::path(path).filename());
-        return std::strrchr(path, '/') + 1;
+    const auto from = FromPackage;
+    const auto fixture = [](const char* name) {
+        fs::copy_file(fs::path(VORN_FONT_FIXTURES) / name, name);
+        return name;
     };
     WriteBlob("text.TTF", Blob{'n', 'o', ' ', 'f', 'o', 'n', 't', '\n'});
     const auto no_maps = [](uint8_t* cmap) { cmap[3] = 0; };
@@ -187,6 +311,9 @@ TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
          "NimbusSans-Regular.t1: not a TrueType font"},
         {from("X11/Type1/NimbusSans-Regular.pfb"), "NimbusSans-Regular.pfb: not a TrueType font"},
         {"text.TTF", "text.TTF: not a TrueType font"},
+        {from("truetype/lyx/esint10.ttf"), nullptr},
+        {fixture("esint10.woff"), "esint10.woff: not a TrueType font"},
+        {fixture("esint10.woff2"), "esint10.woff2: not a TrueType font"},
         {from("truetype/noto/NotoColorEmoji.ttf"), "NotoColorEmoji.ttf: no outlines"},
         {Changed("cmap", no_maps, "nomaps.TTF"), "nomaps.TTF: no Unicode or symbol character map"},
         {Changed("cmap", only_roman, "roman.TTF"), "roman.TTF: no Unicode or symbol character map"},
@@ -196,7 +323,7 @@ TEST_F(TrueType, AFontIsTakenOrRefusedAtLoadWithOneReport) {
         if (c.refusal)
             EXPECT_THAT(TakeReports(), ElementsAre(std::string("TTF ERROR: ") + c.refusal));
         else
-            EXPECT_GT(TrueTypeStringWidth("Ag", 12, &font, c.file), 0);
+            EXPECT_GT(TrueTypeStringWidth("Ag\x08", 12, &font, c.file), 0);
     }
 }
 
