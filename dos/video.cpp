@@ -195,7 +195,7 @@ void ReportProgress(const char* line) {
         return;
     }
     held_bytes +=
-        std::string_view(line).copy(&held_lines[held_bytes], held_lines.size() - held_bytes);
+        std::string_view(line).copy(held_lines.data() + held_bytes, held_lines.size() - held_bytes);
 }
 
 void ConvertToScreen(void* dst, const pixel_t* frame, int count) {

@@ -373,8 +373,11 @@ TEST(Display, ReportsWaitForTheTextScreen) {
 
     ASSERT_TRUE(SetQuietly(640, 480, 32));
     const std::string flood(1000, 'x');
-    Printed([&] { ReportProgress(flood.c_str()); });
-    EXPECT_EQ(Printed(SetTextMode).size(), 512U) << "what does not fit is dropped";
+    Printed([&] {
+        ReportProgress(flood.c_str());
+        ReportProgress("- and one more\n"); // into a full store
+    });
+    EXPECT_EQ(Printed(SetTextMode), flood.substr(0, 512)) << "what does not fit is dropped";
 }
 
 } // namespace
