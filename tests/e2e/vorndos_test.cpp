@@ -129,6 +129,21 @@ TEST_F(VornDos, AMissingModuleIsASoundError) {
     ASSERT_NO_FATAL_FAILURE(FlyOut(3));
 }
 
+// What the libraries write on the console while the screen shows graphics is read on the text
+// screen at the end, in order, and a report that asks for a key does not wait over graphics.
+TEST_F(VornDos, LinesWrittenOverGraphicsAreReadOnTheTextScreen) {
+    fs::copy(VORN_DOS_DIR "/tests/e2e/dos/console/console.exe", "CONSOLE.EXE");
+    Run({"CONSOLE", "CONSOLE SCREEN"});
+    ASSERT_EQ(box->ExitCode(1), 0);
+    EXPECT_EQ(box->Printed(1), "") << "its standard output went to the screen";
+    ASSERT_EQ(box->ExitCode(2), 0);
+    std::vector<std::string> rows = {"TRI-Exception: [Wrong number of vertexes in QzDrawPoly!]",
+                                     "FATAL! error freeing re3v!", "a message on standard error",
+                                     "- the last line, in two parts"};
+    rows.resize(25);
+    EXPECT_EQ(Lines(box->Printed(2)), rows);
+}
+
 // Cancelled, the setup screen ends the program; accepted, it starts the device chosen.
 TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     Run({"VORNDOS", "VORNDOS"}, {.card = "none"});
