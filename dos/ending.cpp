@@ -50,8 +50,9 @@ void RevealConsole() {
         kRestoringSteps[steps_taken++]();
 }
 
+// Over graphics the line that asks for the key is held, and there is nothing to read.
 void AwaitConsoleKey() {
-    while (TakeKey() == Key::kNone) {
+    while (!ShowsGraphics() && TakeKey() == Key::kNone) {
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "dos/runtime/console.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/vga_ports.h"
 #include "qzlib/base/reader.h"
@@ -55,8 +56,8 @@ uint32_t frame_buffer; // linear, once mapped
 bool in_graphics;
 int text_mode = kTextMode; // to go back to
 
-// The console's lines that came while the screen showed graphics. Printed then, they would be
-// drawn into a frame, or nowhere, and the mode set would wipe them before anyone read them.
+// What came for the console while the screen showed graphics, whoever wrote it. Printed then, it
+// would be drawn into a frame, or nowhere, and the mode set would wipe it before anyone read it.
 std::array<char, 512> held_lines;
 size_t held_bytes;
 
@@ -203,19 +204,24 @@ bool SetBestVideoMode(int width, int height) {
 }
 
 void SetTextMode() {
-    if (!std::exchange(in_graphics, false)) return;
+    if (!in_graphics) return;
+    std::fflush(stdout); // a line begun in graphics belongs with the lines held
+    in_graphics = false;
     CallBios(kSetBiosMode | text_mode);
     std::fwrite(held_lines.data(), 1, std::exchange(held_bytes, 0), stdout);
+    std::fflush(stdout);
 }
 
-void ReportProgress(const char* line) {
-    if (!in_graphics) {
-        std::fputs(line, stdout);
-        return;
-    }
-    held_bytes +=
-        std::string_view(line).copy(&held_lines[held_bytes], held_lines.size() - held_bytes);
+bool ShowsGraphics() { return in_graphics; }
+
+// What does not fit is dropped: the first lines tell what went wrong first.
+bool HoldConsoleOutput(std::string_view bytes) {
+    if (!in_graphics) return false;
+    held_bytes += bytes.copy(held_lines.data() + held_bytes, held_lines.size() - held_bytes);
+    return true;
 }
+
+void ReportProgress(const char* line) { std::fputs(line, stdout); }
 
 void ConvertToScreen(void* dst, const pixel_t* frame, int count) {
     if (scr_bpp == 24) return Convert32To24(dst, frame, count);

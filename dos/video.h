@@ -16,9 +16,12 @@ bool SetVideoMode(int width, int height, int bpp);
 // Tries 32, 24, 16 and 8 bits, and tells the console how it goes.
 bool SetBestVideoMode(int width, int height);
 
-// Back to the text mode that VesaDetect found, or 80 x 25 if it found graphics, and the console
-// lines reported meanwhile come out. A screen that never left it keeps its lines.
+// Back to the text mode that VesaDetect found, or 80 x 25 if it found graphics, and what was
+// written on the console meanwhile comes out. A screen that never left it keeps its lines.
 void SetTextMode();
+
+// From a mode set until SetTextMode: what is written on the console then waits for the text screen.
+bool ShowsGraphics();
 
 // Writes a frame in the screen's format. Nothing for a format that has no converter.
 void ConvertToScreen(void* dst, const pixel_t* frame, int count);

@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "dos/runtime/console.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/runtime/start.h"
 
@@ -70,7 +71,9 @@ _READ_WRITE_RETURN_TYPE read(int handle, void* buffer, size_t bytes) {
 
 _READ_WRITE_RETURN_TYPE write(int handle, const void* buffer, size_t bytes) {
     const std::string_view data(static_cast<const char*>(buffer), bytes);
-    return isatty(handle) ? WriteLines(handle, data) : WriteBytes(handle, data);
+    if (!isatty(handle)) return WriteBytes(handle, data);
+    return HoldConsoleOutput(data) ? static_cast<_READ_WRITE_RETURN_TYPE>(bytes)
+                                   : WriteLines(handle, data);
 }
 
 off_t lseek(int handle, off_t offset, int whence) {

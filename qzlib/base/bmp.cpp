@@ -233,8 +233,12 @@ T* Load(const char* name, int* width, int* height, bool palette_only, Pixel pixe
 
     *width = bmp.width;
     *height = bmp.rows;
-    Block<T> picture(int64_t{bmp.width} * bmp.rows);
-    if (!picture) return nullptr;
+    const int64_t pixels = int64_t{bmp.width} * bmp.rows;
+    Block<T> picture(pixels);
+    if (!picture) {
+        RefuseForMemory(pixels * int64_t{sizeof(T)});
+        return nullptr;
+    }
     if (IsRle(bmp)) std::fill(picture.begin(), picture.end(), pixel(bmp, 0)); // what runs skip
     const auto put = [&](int x, int r, uint32_t sample) {
         const int y = bmp.top_down ? r : bmp.rows - 1 - r;
@@ -257,7 +261,10 @@ T* LoadScaled(T* (&load)(const char*, int*, int*), const char* name, int width, 
     if (!pixels || (w == width && h == height)) return pixels;
 
     Block<T> scaled(int64_t{width} * height);
-    if (scaled) Resample(scaled.data(), width, height, pixels, w, h);
+    if (scaled)
+        Resample(scaled.data(), width, height, pixels, w, h);
+    else
+        RefuseForMemory(int64_t{width} * height * int64_t{sizeof(T)});
     StackheapFree(pixels);
     return scaled.Release();
 }

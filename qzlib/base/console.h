@@ -1,4 +1,5 @@
-// Standard output, for the libraries that print their messages.
+// Standard output, for the libraries that print their messages. What vorndos is given for its
+// console while the screen shows graphics waits, in order, for its text screen.
 #pragma once
 
 #include <cstdio>
@@ -9,8 +10,9 @@
 // mode, vornwin does nothing. A report after which the program goes on only prints its line.
 void RevealConsole();
 
-// Supplied by each program. Waits until a key is pressed on the console: vorndos takes one key;
-// vornwin, which has no console, comes straight back.
+// Supplied by each program. Waits until a key is pressed on the console: vorndos takes one key,
+// on its text screen only, for over graphics the line that asks for it is not seen yet; vornwin,
+// which has no console, comes straight back.
 void AwaitConsoleKey();
 
 // Prints a last line and ends the program with exit code 1.

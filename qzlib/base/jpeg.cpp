@@ -73,8 +73,12 @@ bool Decode(decoder_t& decoder, FILE* stream, int* width, int* height) {
     const JDIMENSION row_bytes = library.output_width * library.output_components;
     JSAMPARRAY row = library.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&library),
                                                JPOOL_IMAGE, row_bytes, 1);
-    decoder.picture = Block<pixel_t>(*width * *height);
-    if (!decoder.picture) return false;
+    const int64_t pixels = int64_t{*width} * *height;
+    decoder.picture = Block<pixel_t>(pixels);
+    if (!decoder.picture) {
+        RefuseForMemory(pixels * int64_t{sizeof(pixel_t)});
+        return false;
+    }
 
     while (library.output_scanline < library.output_height) {
         pixel_t* to = &decoder.picture[library.output_scanline * library.output_width];

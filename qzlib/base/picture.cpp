@@ -9,3 +9,7 @@ Text<200> refusal; // as long as the JPEG library's longest message
 const char* PictureRefusal() { return refusal.c_str(); }
 
 void RefusePicture(std::string_view reason) { refusal = reason; }
+
+void RefuseForMemory(int64_t bytes) {
+    RefusePicture(Format<64>("out of memory for %lld bytes", static_cast<long long>(bytes)));
+}

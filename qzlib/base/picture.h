@@ -14,3 +14,6 @@ const char* PictureRefusal();
 
 // For the loaders: each starts with "" and names its reason when it refuses a file.
 void RefusePicture(std::string_view reason);
+
+// For the loaders: the picture's block of `bytes` could not be had. The file may well be sound.
+void RefuseForMemory(int64_t bytes);

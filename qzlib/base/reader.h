@@ -18,7 +18,8 @@ public:
     size_t left() const { return bytes_.size() - position_; }
 
     // Whether `count` records of `size` bytes can still follow: ask before allocating for them.
-    bool Holds(int64_t count, size_t size) const {
+    // Either may exceed what a size_t holds on a 32-bit build.
+    bool Holds(int64_t count, uint64_t size) const {
         return ok_ && count >= 0 && static_cast<uint64_t>(count) <= left() / size;
     }
 

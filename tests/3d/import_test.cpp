@@ -4,8 +4,8 @@
 #include "qzlib/base/scoped.h"
 #include "tests/3d/console.h"
 #include "tests/3d/roof.h"
-#include "tests/3d/short_memory.h"
 #include "tests/3d/stage.h"
+#include "tests/support/short_memory/short_memory.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
+#include <functional>
 #include <numeric>
 #include <sstream>
 
 #include "qzlib/base/bmp.h"
 #include "qzlib/base/jpeg.h"
+#include "qzlib/base/scoped.h"
+#include "tests/support/short_memory/short_memory.h"
 #include "tests/support/support.h"
 
 using testing::ElementsAre;
@@ -158,6 +161,37 @@ TEST_F(Pictures, ABmpThatCannotBeShownIsRefusedWithItsReason) {
                              0, 2, 3, 0, 9, 7, 0, 2, 0, 9, 3, 8, 0, 1}));
     EXPECT_THAT(Take(Load8BitRaw("spills", &w, &h), 16),
                 ElementsAre(0, 0, 0, 0, 0, 0, 0, 7, 2, 3, 4, 5, 1, 1, 1, 1));
+}
+
+// A sound file whose pixels find no memory says so, with the size of the block that it asked for.
+TEST_F(Pictures, APictureThatFindsNoMemoryIsRefusedWithItsSize) {
+    WriteBlob("p.bmp", ReadBlob(Fixture("pal8.bmp")));
+    WriteBlob("p.jpg", ReadBlob(Fixture("base420.jpg")));
+    const Picture bmp = Load(LoadBMP32, "p.bmp");
+    const Picture jpeg = Load(LoadJPG, "p.jpg");
+    ASSERT_GT(bmp.width, 0);
+    ASSERT_GT(jpeg.width, 0);
+    const int bmp_pixels = bmp.width * bmp.height;
+    const struct {
+        const char* what;
+        std::function<bool()> loads;
+        size_t bytes;
+    } cases[] = {
+        {"BMP", [] { return Load(LoadBMP32, "p.bmp").width > 0; }, 4U * bmp_pixels},
+        {"BMP as indices", [] { return Load(Load8BitRaw, "p.bmp").width > 0; }, 1U * bmp_pixels},
+        {"BMP resampled", [] { return !Take(LoadBMP32Scaled("p.bmp", 7, 2), 14).empty(); }, 4 * 14},
+        {"JPEG", [] { return Load(LoadJPG, "p.jpg").width > 0; }, 4U * jpeg.width * jpeg.height},
+    };
+    for (const auto& [what, loads, bytes] : cases) {
+        SCOPED_TRACE(what);
+        {
+            const Scoped refuse(refused_block_size, bytes);
+            EXPECT_FALSE(loads());
+            EXPECT_EQ(PictureRefusal(), Format("out of memory for %zu bytes", bytes).view());
+        }
+        EXPECT_TRUE(loads());
+        EXPECT_STREQ(PictureRefusal(), "");
+    }
 }
 
 TEST_F(Pictures, SavedFramesLoadAgain) {

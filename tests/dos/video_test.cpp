@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/shell.h"
+#include "dos/runtime/console.h"
 #include "dos/runtime/dpmi.h"
 #include "dos/vga_ports.h"
 #include "qzlib/base/screen.h"
@@ -357,24 +357,26 @@ TEST(Display, WaitRetraceReturnsAsTheNextRetraceBegins) {
     }
 }
 
-// A report in graphics would be drawn into a frame, and wiped by the mode set that ends the run.
-TEST(Display, ReportsWaitForTheTextScreen) {
+// What is written on the console in graphics would be drawn into a frame, or nowhere, and wiped by
+// the mode set that ends the run.
+TEST(Display, ConsoleOutputWaitsForTheTextScreen) {
     Detect({.modes = {{.number = 0x112, .bpp = 32, .linear = true, .base = kBase}}});
-    EXPECT_EQ(Printed([] { ReportProgress("+ still text\n"); }), "+ still text\n");
+    EXPECT_FALSE(ShowsGraphics());
+    EXPECT_FALSE(HoldConsoleOutput("+ still text\n"));
     ASSERT_TRUE(SetQuietly(640, 480, 32));
-    EXPECT_EQ(Printed([] {
-                  ReportProgress("- Error loading module!\a\n");
-                  ReportProgress("- again\n");
-              }),
-              "");
-    EXPECT_EQ(Printed(SetTextMode), "- Error loading module!\a\n- again\n");
+    EXPECT_TRUE(ShowsGraphics());
+    EXPECT_TRUE(HoldConsoleOutput("TRI-Exception: [x]\a\n"));
+    EXPECT_TRUE(HoldConsoleOutput("- Error loading module!\a\n"));
+    EXPECT_EQ(Printed(SetTextMode), "TRI-Exception: [x]\a\n- Error loading module!\a\n");
+    EXPECT_FALSE(ShowsGraphics());
     EXPECT_THAT(machine.mode_sets, ElementsAre(0x4112, 3));
     EXPECT_EQ(Printed(SetTextMode), "") << "each line comes out once";
 
     ASSERT_TRUE(SetQuietly(640, 480, 32));
     const std::string flood(1000, 'x');
-    Printed([&] { ReportProgress(flood.c_str()); });
-    EXPECT_EQ(Printed(SetTextMode).size(), 512U) << "what does not fit is dropped";
+    EXPECT_TRUE(HoldConsoleOutput(flood));
+    EXPECT_TRUE(HoldConsoleOutput("- and one more\n")); // into a full store
+    EXPECT_EQ(Printed(SetTextMode), flood.substr(0, 512)) << "what does not fit is dropped";
 }
 
 // The screen goes back to the text mode that the program found: 40 columns stay 40. A screen found

@@ -169,6 +169,21 @@ TEST_F(VornDos, AMissingModuleIsASoundError) {
     ASSERT_NO_FATAL_FAILURE(FlyOut(3));
 }
 
+// What the libraries write on the console while the screen shows graphics is read on the text
+// screen at the end, in order, and a report that asks for a key does not wait over graphics.
+TEST_F(VornDos, LinesWrittenOverGraphicsAreReadOnTheTextScreen) {
+    fs::copy(VORN_DOS_DIR "/tests/e2e/dos/console/console.exe", "CONSOLE.EXE");
+    Run({"CONSOLE", "CONSOLE SCREEN"});
+    ASSERT_EQ(box->ExitCode(1), 0);
+    EXPECT_EQ(box->Printed(1), "") << "its standard output went to the screen";
+    ASSERT_EQ(box->ExitCode(2), 0);
+    std::vector<std::string> rows = {"TRI-Exception: [Wrong number of vertexes in QzDrawPoly!]",
+                                     "FATAL! error freeing re3v!", "a message on standard error",
+                                     "- the last line, in two parts"};
+    rows.resize(25);
+    EXPECT_EQ(Lines(box->Printed(2)), rows);
+}
+
 // Cancelled, the setup screen ends the program; accepted, it starts the device chosen.
 TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
     Run({"VORNDOS", "VORNDOS"}, {.card = "none"});
@@ -206,6 +221,34 @@ TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
     ASSERT_EQ(box->ExitCode(5), 1);
     EXPECT_THAT(box->Printed(5), EndsWith("VoRN EXCEPTION: '- error loading sfx! (samples have to "
                                           "be 8-bit mono wav)'\n\a\n"));
+}
+
+// DOS has far less memory than a picture may ask for, and a 32-bit size_t would wrap a row of more
+// than 4 GB. Each picture says what stops it.
+TEST_F(VornDos, APictureThatCannotBeShownSaysWhy) {
+    Blob jpeg = ReadFromMagazine("_help1.jpg");
+    const uint8_t kStartOfFrame[] = {0xFF, 0xC0};
+    const auto frame = std::ranges::search(jpeg, kStartOfFrame).begin();
+    ASSERT_NE(frame, jpeg.end());
+    // Length, precision, then the height and the width, high byte first: 4096 rows of 8192.
+    std::ranges::copy(Blob{0x10, 0x00, 0x20, 0x00}, frame + 5);
+    WriteBlob("BIG.JPG", jpeg);
+    constexpr uint32_t kWidth = (1U << 30) + 1; // 4 GB and 4 bytes a row at 32 bits
+    WriteBlob("WIDE.BMP", EncodeBmp24(Picture(1, 1)).SetU32(18, kWidth).SetU32(28, 32));
+    WriteBlob("welcome.eku", Blob("<image BIG.JPG>"));
+    WriteBlob("WIDE.EKU", Blob("<image WIDE.BMP>"));
+    Run({"VORNDOS", "copy WIDE.EKU WELCOME.EKU", "VORNDOS"});
+    const std::pair<int, const char*> cases[] = {
+        {1, "'BIG.JPG': out of memory for 134217728 bytes"},
+        {3, "'WIDE.BMP': BMP file shorter than its pixels"},
+    };
+    for (const auto& [run, reason] : cases) {
+        ASSERT_TRUE(Shows(MenuScreen(0)));
+        desktop.Press("Return");
+        ASSERT_EQ(box->ExitCode(run), 1);
+        EXPECT_THAT(box->Printed(run),
+                    EndsWith(Format("*** EKU Exception: 'Image: file %s!'\n\a\n", reason).c_str()));
+    }
 }
 
 // Each fatal error and Ctrl-C give DOS back in order: the probe finds the machine as it was, and

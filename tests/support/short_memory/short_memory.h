@@ -1,5 +1,5 @@
-// The 3D tests are linked with the memory layer's StackheapAlloc wrapped, so that a test can make
-// it refuse blocks.
+// Tests linked with short_memory have the memory layer's StackheapAlloc wrapped, so that a test can
+// make it refuse blocks.
 #pragma once
 
 #include <cstddef>

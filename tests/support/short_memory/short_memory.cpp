@@ -1,4 +1,4 @@
-#include "tests/3d/short_memory.h"
+#include "tests/support/short_memory/short_memory.h"
 
 extern "C" {
 void* __real__Z14StackheapAllocm(size_t size);
