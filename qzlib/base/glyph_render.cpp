@@ -81,8 +81,7 @@ unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* by
                        unsigned long count) {
     auto* file = static_cast<FILE*>(stream->descriptor.pointer);
     if (count == 0) return offset > stream->size ? 1 : 0;
-    if (offset > stream->size ||
-        (offset != stream->pos && std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0))
+    if (offset > stream->size || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
         return 0;
     return std::fread(bytes, 1, count, file);
 }
