@@ -84,10 +84,19 @@ off_t lseek(int handle, off_t offset, int whence) {
 
 int isatty(int handle) { return handle <= STDERR_FILENO; }
 
+// DOS says whether a handle is a device, and a name can open one (CON, NUL, EMMXXXX0 and any that
+// a driver brings) wherever it stands. The standard handles count as the console, whatever DOS has
+// behind them.
 int fstat(int handle, struct stat* status) {
+    constexpr uint16_t kDeviceInformation = 0x4400;
+    constexpr uint32_t kDevice = 0x80; // of DX
     *status = {};
-    status->st_mode = isatty(handle) ? S_IFCHR : S_IFREG;
+    status->st_mode = S_IFCHR;
     if (isatty(handle)) return 0;
+    const RealRegisters information = CallDos(kDeviceInformation, handle);
+    if (information.carry()) return Fail(EBADF);
+    if (information.edx & kDevice) return 0;
+    status->st_mode = S_IFREG;
     const off_t position = lseek(handle, 0, SEEK_CUR);
     status->st_size = lseek(handle, 0, SEEK_END);
     return lseek(handle, position, SEEK_SET) < 0 ? -1 : 0;

@@ -83,12 +83,41 @@ void ConvertTextToGlyphs(std::span<const uint8_t> text, FT_UInt* indices,
         *indices++ = CharIndex(font.face, code);
 }
 
-// Only FreeType's TrueType driver is asked, so that every build takes the same files, whatever
-// other drivers it has.
+// FreeType's reads of a font file. A count of 0 asks only whether the offset lies in the file, and
+// wants 0 for yes.
+unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* bytes,
+                       unsigned long count) {
+    auto* file = static_cast<FILE*>(stream->descriptor.pointer);
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    if (offset > stream->size || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+        return 0;
+    return std::fread(bytes, 1, count, file);
+}
+
+// FreeType closes the stream with the face, or when the face cannot be opened.
+void CloseFont(FT_Stream stream) {
+    std::fclose(static_cast<FILE*>(stream->descriptor.pointer));
+    StackheapFree(stream);
+}
+
+// FreeType gets the file that was opened here, for it must be a file on a disk, not a device. Only
+// its TrueType driver is asked, so that every build takes the same files, whatever other drivers it
+// has.
 FT_Error OpenFace(const char* file, FT_Face* face) {
+    long length = 0;
+    FILE* disk = KeepDiskFile(std::fopen(file, "rb"), &length);
+    FT_Stream stream = disk ? Block<FT_StreamRec>(1).Release() : nullptr;
+    if (!stream) {
+        if (disk) std::fclose(disk);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    stream->descriptor.pointer = disk;
+    stream->size = length;
+    stream->read = ReadFont;
+    stream->close = CloseFont;
     FT_Open_Args args{};
-    args.flags = FT_OPEN_PATHNAME | FT_OPEN_DRIVER;
-    args.pathname = const_cast<char*>(file); // FreeType only reads it
+    args.flags = FT_OPEN_STREAM | FT_OPEN_DRIVER;
+    args.stream = stream;
     args.driver = FT_Get_Module(engine, "truetype");
     return FT_Open_Face(engine, &args, 0, face);
 }

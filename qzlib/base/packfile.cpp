@@ -1,5 +1,7 @@
 #include "qzlib/base/packfile.h"
 
+#include <sys/stat.h>
+
 #include "qzlib/base/lzrw3.h"
 
 namespace {
@@ -140,7 +142,8 @@ FILE* OpenLoose(const char* name, const char* mode) {
         auto path = Format<256>("%s%s", folder, name);
         if (path.view().size() == path.kCapacity) continue; // cut off: some other file's name
         std::ranges::replace(path.chars, '\\', '/');
-        if (FILE* stream = std::fopen(path.c_str(), mode)) return stream;
+        // A device is no loose file; it would answer in the other folders too.
+        if (FILE* stream = std::fopen(path.c_str(), mode)) return KeepDiskFile(stream);
     }
     return nullptr;
 }
@@ -198,6 +201,16 @@ void pfinit() {
     archive.length = StreamLength(archive.stream);
     archive.directory = ReadDirectory();
     if (!archive.directory) CloseArchive();
+}
+
+FILE* KeepDiskFile(FILE* stream, long* length) {
+    struct stat status {};
+    if (!stream || (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode))) {
+        if (stream && length) *length = static_cast<long>(status.st_size);
+        return stream;
+    }
+    std::fclose(stream);
+    return nullptr;
 }
 
 int pffindmem(const char* name) {

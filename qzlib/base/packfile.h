@@ -38,6 +38,13 @@ int pffind(const char* name);
 // and with any extension. pfopen takes no other name, whatever the origin or the mode.
 bool IsOrdinaryFileName(std::string_view name);
 
+// The stream, opened by std::fopen or null, when it is of a file on a disk; else it is closed, and
+// null. Whether it is a device (or a folder) is asked of the system through the handle, before a
+// byte passes: no list of names covers them all, for DOS drops the blanks inside a name, so that
+// "C ON.WAV" is the console, and its drivers bring device names of their own. With `length`, the
+// file's length in bytes.
+FILE* KeepDiskFile(FILE* stream, long* length = nullptr);
+
 // Only mode "rb" finds what is not on disk; a writing mode creates the file in the current folder.
 // A member is read and unpacked whole. Null when the file cannot be had.
 pFILE* pfopen(const char* name, const char* mode);

@@ -55,6 +55,24 @@ TEST_F(PackFile, NamesOutsideTheFolderOrOfADeviceAreNotFound) {
     }
 }
 
+// What a name opens may be a device by another name (DOS drops the blanks inside one, and its
+// drivers have names of their own). Here, links to devices stand for them. Such a name is no loose
+// file, in any folder, but the archive is asked for it.
+TEST_F(PackFile, ADeviceOrAFolderThatAnswersToANameIsNotAFile) {
+    std::filesystem::create_directories("tex/dir.bmp");
+    std::filesystem::create_symlink("/dev/zero", "page.wav");
+    std::filesystem::create_symlink("/dev/null", "back.wav");
+    std::filesystem::create_symlink("/dev/null", "tex/sky.bmp");
+    WriteBlob("tex/page.wav", Blob("loose"));
+    UseArchive(EncodeArchive({{"back.wav", Blob("member")}}));
+    for (const auto& [name, text] : {std::pair("page.wav", "(none)"),
+                                     {"back.wav", "member"},
+                                     {"sky.bmp", "(none)"},
+                                     {"dir.bmp", "(none)"}})
+        EXPECT_EQ(TextOf(name), text) << name;
+    EXPECT_FALSE(File("back.wav", "w+b"));
+}
+
 TEST_F(PackFile, MembersOfBothMethodsEndInAZero) {
     const std::string text(300, 'x');
     UseArchive(EncodeArchive({{"s", Blob(text)}, {"z", Blob(text), true}, {"empty", {}}}));

@@ -268,11 +268,15 @@ TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
     EXPECT_EQ(j.left, -1366);
 }
 
-// It would be read as the device, were it not refused by name.
+// It would be read as the device, were it not refused by name; and a device by another name, as
+// the link stands for, is no file.
 TEST_F(TrueType, AFontByADevicesNameIsNotLoaded) {
     std::filesystem::copy_file("verdana.TTF", "Nul.TTF");
-    EXPECT_FALSE(LoadTrueTypeFont("Nul.TTF", &font));
-    EXPECT_THAT(TakeReports(), ElementsAre("TTF ERROR: Could not load font.\n"));
+    std::filesystem::create_symlink("/dev/zero", "zero.TTF");
+    for (const char* file : {"Nul.TTF", "zero.TTF"}) {
+        EXPECT_FALSE(LoadTrueTypeFont(file, &font)) << file;
+        EXPECT_THAT(TakeReports(), ElementsAre("TTF ERROR: Could not load font.\n"));
+    }
 }
 
 TEST_F(TrueType, FailuresAreReported) {

@@ -200,27 +200,55 @@ TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
 }
 
 // DOS would read the keyboard for a picture named so, and a serial port for an effect. A name
-// from the root is not taken either, though it leads into the magazine's own folder.
+// from the root is not taken either, though it leads into the magazine's own folder. DOS drops the
+// blanks inside a name, so "C ON.WAV" is CON too, and its drivers have names of their own: what
+// the name opens is asked, and a device is no file.
 TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
+    const auto not_found = [](const std::string& picture) {
+        return "*** EKU Exception: 'Image: file '" + picture + "' not found!'\n\a\n";
+    };
+    const std::string no_sfx =
+        "VoRN EXCEPTION: '- error loading sfx! (samples have to be 8-bit mono wav)'\n\a\n";
     WriteBlob("BADGE.BMP", ReadFromMagazine("badge.bmp"));
-    WriteBlob("ROOTED.EKU", Blob("<image \\BADGE.BMP>"));
-    WriteBlob("welcome.eku", Blob("<image con.jpg>"));
-    ReplaceInConfig("article.wav", "com1.wav");
-    fs::rename("vorn.cfg", "DEVICE.CFG");
-    Run({"VORNDOS", "copy ROOTED.EKU WELCOME.EKU", "VORNDOS", "copy DEVICE.CFG VORN.CFG",
-         "VORNDOS"});
-    for (const auto& [run, picture] : {std::pair(1, "con.jpg"), std::pair(3, "\\BADGE.BMP")}) {
-        ASSERT_TRUE(Shows(MenuScreen(0)));
-        desktop.Press("Return");
-        ASSERT_EQ(box->ExitCode(run), 1);
-        EXPECT_THAT(
-            box->Printed(run),
-            EndsWith(
-                Format("*** EKU Exception: 'Image: file '%s' not found!'\n\a\n", picture).c_str()));
+    const struct {
+        std::string article; // or else what vorn.cfg holds in place of a word
+        std::pair<std::string, std::string> config;
+        int exit_code;
+        std::string ending;
+    } cases[] = {
+        {"<image con.jpg>", {}, 1, not_found("con.jpg")},
+        {"<image \\BADGE.BMP>", {}, 1, not_found("\\BADGE.BMP")},
+        {"<image MSCD001.BMP>", {}, 1, not_found("MSCD001.BMP")},
+        {"<font EMMXXXX0>A", {}, 1, "TTF ERROR: Could not load font.\n\a\n"},
+        {"", {"article.wav", "com1.wav"}, 1, no_sfx},
+        {"", {"article.wav", "C ON.WAV"}, 1, no_sfx},
+        // The sound kit's own line goes to the screen.
+        {"", {"vorn.xm", "N UL.XM"}, 255, "- trying vesa-mode 640x480 32BPP\n"},
+    };
+    std::vector<std::string> lines;
+    for (int n = 1; n <= std::ssize(cases); ++n) {
+        const std::string name = "CASE" + std::to_string(n);
+        if (!cases[n - 1].article.empty()) {
+            WriteBlob(name, Blob(cases[n - 1].article));
+            lines.push_back("copy " + name + " WELCOME.EKU");
+        } else {
+            ReplaceInConfig(cases[n - 1].config.first, cases[n - 1].config.second);
+            fs::rename("vorn.cfg", name);
+            lines.push_back("copy " + name + " VORN.CFG");
+        }
+        lines.push_back("VORNDOS");
     }
-    ASSERT_EQ(box->ExitCode(5), 1);
-    EXPECT_THAT(box->Printed(5), EndsWith("VoRN EXCEPTION: '- error loading sfx! (samples have to "
-                                          "be 8-bit mono wav)'\n\a\n"));
+    Run(lines);
+    for (int n = 1; n <= std::ssize(cases); ++n) {
+        const auto& [article, config, exit_code, ending] = cases[n - 1];
+        SCOPED_TRACE(article + config.second);
+        if (!article.empty()) {
+            ASSERT_TRUE(Shows(MenuScreen(0)));
+            desktop.Press("Return");
+        }
+        ASSERT_EQ(box->ExitCode(2 * n), exit_code);
+        EXPECT_THAT(box->Printed(2 * n), EndsWith(ending));
+    }
 }
 
 // DOS has far less memory than a picture may ask for, and a 32-bit size_t would wrap a row of more

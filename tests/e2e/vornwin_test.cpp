@@ -320,26 +320,55 @@ TEST_F(VornWin, AMissingArticleGivesTheScreenBackAndEnds) {
 }
 
 // Windows would open the console for a picture named so, and a serial port for an effect. A name
-// from the root is not taken either, though it leads into the magazine's own folder.
+// from the root is not taken either, though it leads into the magazine's own folder. What a name
+// opens may still be a device, as the links to one here are: it is no file. Windows keeps the
+// blanks inside a name, so "C ON.WAV" is a file like any other, as DOS's device names are.
 TEST_F(VornWin, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
     WriteBlob("badge.bmp", ReadFromMagazine("badge.bmp"));
+    fs::create_symlink("/dev/zero", "MSCD001.BMP");
+    fs::create_symlink("/dev/zero", "EMMXXXX0.TTF");
+    const auto not_found = [](const std::string& picture) {
+        return "*** EKU Exception: 'Image: file '" + picture + "' not found!'\n";
+    };
+    const std::string absolute = fs::absolute("badge.bmp").string();
+    const std::pair<std::string, std::vector<std::string>> articles[] = {
+        {"<image con.jpg>", {not_found("con.jpg")}},
+        {"<image " + absolute + ">", {not_found(absolute)}},
+        {"<image MSCD001.BMP>", {not_found("MSCD001.BMP")}},
+        {"<font EMMXXXX0>A",
+         {"TTF ERROR: Could not load font.\n",
+          "*** EKU Exception: 'can't load font 'EMMXXXX0' (bold=0, italic=0, "
+          "file='EMMXXXX0.TTF')!'\n"}},
+    };
     Store({});
-    const std::string pictures[] = {"con.jpg", fs::absolute("badge.bmp").string()};
-    for (const std::string& picture : pictures) {
-        SCOPED_TRACE(picture);
-        WriteBlob("welcome.eku", Blob("<image " + picture + ">"));
+    for (const auto& [article, boxes] : articles) {
+        SCOPED_TRACE(article);
+        WriteBlob("welcome.eku", Blob(article));
         Start();
         ASSERT_TRUE(ShowsMenuInWindow());
         desktop.Press("Return");
-        ASSERT_NO_FATAL_FAILURE(ExpectFailure(
-            "Error", {"*** EKU Exception: 'Image: file '" + picture + "' not found!'\n"}));
+        ASSERT_NO_FATAL_FAILURE(ExpectFailure("Error", boxes));
     }
-    ReplaceInConfig("article.wav", "com1.wav");
+
     wine.PlugInSound();
     Store({.sound = true});
+    fs::create_symlink("/dev/null", "C ON.WAV");
+    for (const char* effect : {"com1.wav", "C ON.WAV"}) {
+        SCOPED_TRACE(effect);
+        ReplaceInConfig("article.wav", effect);
+        Start();
+        ExpectFailure("Error", {"VoRN EXCEPTION: '- error loading sfx! (samples have to be "
+                                "8-bit mono wav)'\n"});
+        fs::remove("vorn.cfg");
+    }
+    fs::remove("C ON.WAV");
+    WriteBlob("C ON.WAV", ReadFromMagazine("article.wav"));
+    WriteBlob("N UL.XM", ReadFromMagazine("vorn.xm"));
+    ReplaceInConfig("article.wav", "C ON.WAV");
+    ReplaceInConfig("vorn.xm", "N UL.XM");
     Start();
-    ExpectFailure("Error", {"VoRN EXCEPTION: '- error loading sfx! (samples have to be 8-bit "
-                            "mono wav)'\n"});
+    ASSERT_TRUE(ShowsMenuInWindow());
+    Close();
 }
 
 TEST_F(VornWin, EveryFailureOfDirectDrawHasItsBoxes) {
