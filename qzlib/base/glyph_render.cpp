@@ -100,12 +100,26 @@ void CloseFont(FT_Stream stream) {
     StackheapFree(stream);
 }
 
+// WOFF and WOFF2 pack a font's tables into a compressed file that only some builds of FreeType
+// unpack, so they are known by their signature and refused in every build, before FreeType sees
+// them.
+bool IsWebFont(FILE* disk) {
+    std::array<char, 4> signature{};
+    const std::string_view start(signature.data(),
+                                 std::fread(signature.data(), 1, signature.size(), disk));
+    return start == "wOFF" || start == "wOF2";
+}
+
 // FreeType gets the file that was opened here, for it must be a file on a disk, not a device. Only
 // its TrueType driver is asked, so that every build takes the same files, whatever other drivers it
 // has.
 FT_Error OpenFace(const char* file, FT_Face* face) {
     long length = 0;
     FILE* disk = KeepDiskFile(std::fopen(file, "rb"), &length);
+    if (disk && IsWebFont(disk)) {
+        std::fclose(disk);
+        return FT_Err_Unknown_File_Format;
+    }
     FT_Stream stream = disk ? Block<FT_StreamRec>(1).Release() : nullptr;
     if (!stream) {
         if (disk) std::fclose(disk);
@@ -122,26 +136,10 @@ FT_Error OpenFace(const char* file, FT_Face* face) {
     return FT_Open_Face(engine, &args, 0, face);
 }
 
-constexpr const char* kNotTrueType = "not a TrueType font";
-
-// WOFF and WOFF2 pack a font's tables into a compressed file that only some builds of FreeType
-// unpack, so they are known by their signature and refused in every build. Asked only of a file
-// that FreeType has opened as a font.
-bool IsWebFont(const char* file) {
-    std::array<char, 4> signature{};
-    std::FILE* stream = std::fopen(file, "rb");
-    if (!stream) return false;
-    const size_t length = std::fread(signature.data(), 1, signature.size(), stream);
-    std::fclose(stream);
-    const std::string_view start(signature.data(), length);
-    return start == "wOFF" || start == "wOF2";
-}
-
-// Why the layer cannot draw with a face opened from a file, or null when it can. The face flags
+// Why the layer cannot draw with an opened face, or null when it can. The face flags
 // say whether FreeType would draw it from outlines at all (it prefers colour bitmaps), and the
 // outlines must be TrueType's own.
-const char* Unusable(const char* file, FT_Face face) {
-    if (IsWebFont(file)) return kNotTrueType;
+const char* Unusable(FT_Face face) {
     FT_ULong outlines = 0;
     if (!FT_IS_SCALABLE(face) || FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &outlines) ||
         outlines == 0)
@@ -230,9 +228,10 @@ bool LoadTrueTypeFont(const char* file, TrueTypeFont* font) {
     TrueTypeFont opened;
     if (!IsOrdinaryFileName(file)) return Fail("Could not load font.\n");
     const FT_Error error = OpenFace(file, &opened.face);
-    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format) return Refuse(file, kNotTrueType);
+    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format)
+        return Refuse(file, "not a TrueType font");
     if (error) return Fail("Could not load font.\n");
-    if (const char* why = Unusable(file, opened.face)) {
+    if (const char* why = Unusable(opened.face)) {
         FT_Done_Face(opened.face);
         return Refuse(file, why);
     }
