@@ -30,12 +30,11 @@ void LoadTestMap() {
 
 Work ViewTheMap() {
     if (!bsp.loaded) LoadTestMap();
-    return [frame = Picture(kWidth, kHeight), depths = std::vector<int16_t>(kPixels)]() mutable {
-        SetViewport(kWidth, kHeight);
-        zbuffer = depths.data();
-        std::fill(frame.pixels.begin(), frame.pixels.end(), 0);
+    return [target = Target()]() mutable {
+        const OwnRaster raster(target.depths.data());
+        std::fill(target.frame.pixels.begin(), target.frame.pixels.end(), 0);
         ClearZBuffer();
-        RenderBSP(frame.data(), kEye.x, kEye.y, kEye.z, kAngles.x, kAngles.y, kAngles.z);
+        RenderBSP(target.frame.data(), kEye.x, kEye.y, kEye.z, kAngles.x, kAngles.y, kAngles.z);
     };
 }
 

@@ -33,12 +33,11 @@ float LoadFlight() {
     return end;
 }
 
-// The other cases have their own z-buffer, and expect to round to nearest.
-void Draw(Picture& frame, float t) {
-    static int16_t* const depths = zbuffer;
-    zbuffer = depths;
+// The other cases expect to round to nearest.
+void Draw(Target& target, float t) {
+    const OwnRaster raster(target.depths.data());
     SetupFpu();
-    DrawFlight(frame.data(), t);
+    DrawFlight(target.frame.data(), t);
     AdvanceParticles(t);
     std::fesetenv(FE_DFL_ENV);
 }
@@ -46,14 +45,14 @@ void Draw(Picture& frame, float t) {
 // Each moment counts with the best of a few tries, so that no interruption picks it.
 float SlowestMoment(float end) {
     using Clock = std::chrono::steady_clock;
-    Picture frame(kWidth, kHeight);
+    Target target;
     std::pair<Clock::duration, float> slowest{};
     for (int i = 0; i < kSamples; ++i) {
         const float t = end * i / kSamples;
         auto best = Clock::duration::max();
         for (int tries = 0; tries < 3; ++tries) {
             const auto start = Clock::now();
-            Draw(frame, t);
+            Draw(target, t);
             best = std::min(best, Clock::now() - start);
         }
         slowest = std::max(slowest, {best, t});
@@ -68,7 +67,7 @@ float FlightEnd() {
 
 Work SlowestFrame() {
     static const float t = SlowestMoment(FlightEnd());
-    return [frame = Picture(kWidth, kHeight)]() mutable { Draw(frame, t); };
+    return [target = Target()]() mutable { Draw(target, t); };
 }
 
 const Case flythrough("flythrough", SlowestFrame, FrameCopy);
@@ -97,9 +96,10 @@ Setup Objects(bool chained) {
         std::filesystem::remove(kFile);
         float end = 0;
         SetupTracks(scene.get(), &end);
-        return [scene, frame = Picture(kWidth, kHeight)]() mutable {
+        return [scene, target = Target()]() mutable {
+            const OwnRaster raster(target.depths.data());
             SetupFpu();
-            Splinedqz3d(frame.data(), scene.get(), 5, {});
+            Splinedqz3d(target.frame.data(), scene.get(), 5, {});
             std::fesetenv(FE_DFL_ENV);
         };
     };

@@ -9,6 +9,7 @@
 #include "qzlib/base/console.h"
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/simd.h"
+#include "qzlib/poly/params.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ void Register(const std::string& name, const Setup& setup) {
     benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond)->MinTime(0.05);
 }
 
+auto RasterSettings() {
+    return std::tie(raster_width, raster_height, centre_ofs, clip_xmin, clip_xmax, clip_ymin,
+                    clip_ymax, focal, zbuffer);
+}
+
 struct Medians : benchmark::BenchmarkReporter {
     std::map<std::string, double> microseconds;
 
@@ -47,6 +53,13 @@ Case::Case(const char* name, const Setup& ours, const Setup& peer) {
     Register(name, ours);
     Register(name + std::string("/peer"), peer);
 }
+
+OwnRaster::OwnRaster(int16_t* depths) : found_(RasterSettings()) {
+    SetViewport(kWidth, kHeight);
+    zbuffer = depths;
+}
+
+OwnRaster::~OwnRaster() { RasterSettings() = found_; }
 
 Picture NoisyFrame(unsigned seed) {
     Picture frame(kWidth, kHeight);

@@ -50,20 +50,18 @@ struct Scene {
 
 struct Ours {
     Scene scene;
-    Picture frame{kWidth, kHeight};
-    std::vector<int16_t> depths = std::vector<int16_t>(kPixels);
+    Target target;
 
     explicit Ours(int cells) : scene(cells) {}
 
     void Draw() {
+        const OwnRaster raster(target.depths.data());
         SetupFpu();
-        SetViewport(kWidth, kHeight);
-        zbuffer = depths.data();
-        std::ranges::fill(frame.pixels, 0);
+        std::ranges::fill(target.frame.pixels, 0);
         ClearZBuffer();
         for (size_t i = 0; i < scene.xyz.size(); i += 3)
-            RenderPolyTextured(frame.data(), 3, &scene.xyz[i], &scene.uv[i], scene.texture.data(),
-                               kTextureSide, kTextureSide, 0);
+            RenderPolyTextured(target.frame.data(), 3, &scene.xyz[i], &scene.uv[i],
+                               scene.texture.data(), kTextureSide, kTextureSide, 0);
         std::fesetenv(FE_DFL_ENV); // everything else expects to round to nearest
     }
 };
@@ -140,8 +138,9 @@ Setup PeerPlane(int cells) {
         const auto peer = std::make_shared<Peer>(cells);
         ours.Draw();
         peer->Draw();
-        const int agreeing = std::inner_product(ours.frame.data(), ours.frame.data() + kPixels,
-                                                peer->frame.data(), 0, std::plus(), Agree);
+        const int agreeing =
+            std::inner_product(ours.target.frame.data(), ours.target.frame.data() + kPixels,
+                               peer->frame.data(), 0, std::plus(), Agree);
         if (agreeing < kPixels - kPixels / 1000) FatalError("llvmpipe draws another picture");
         return [peer] { peer->Draw(); };
     };

@@ -55,8 +55,8 @@ Hierarchy OrderHierarchy(re3v_t* scene) {
     hierarchy = {};
     Block<int> order(count);
     Block<bool> ordered(count);
-    Block<matrix_t> world(count), placed(count);
-    if (count > 0 && !(order && ordered && world && placed)) return Hierarchy::kNoMemory;
+    Block<matrix_t> world(count);
+    if (count > 0 && !(order && ordered && world)) return Hierarchy::kNoMemory;
 
     // Each object's ancestors that are not in the order yet go in behind the rest, from the top
     // down. Once more of them are met than are left, the walk goes round.
@@ -72,7 +72,7 @@ Hierarchy OrderHierarchy(re3v_t* scene) {
             ordered[i] = true;
         }
     }
-    hierarchy = {std::move(order), std::move(world), NAN, std::move(placed)};
+    hierarchy = {std::move(order), std::move(world), NAN};
     return Hierarchy::kOrdered;
 }
 
@@ -82,20 +82,25 @@ bool HierarchyReady(re3v_t* scene) {
 }
 
 // An object without keys would only attach the identity.
-void PlaceObjects(const re3v_t* scene, float t, Block<matrix_t>& matrices) {
-    const matrix_t base = Current_Matrix();
+void PlaceInWorld(re3v_t* scene, float t) {
+    Block<matrix_t>& world = scene->hierarchy.world;
+    SetCamera({});
+    const matrix_t origin = Current_Matrix();
     for (const int i : scene->hierarchy.order) {
         const object_t& object = scene->objects[i];
-        Load_Matrix(object.HasParent() ? matrices[object.Parent()] : base);
+        Load_Matrix(object.HasParent() ? world[object.Parent()] : origin);
         if (object.key_count > 0) Attach(EvalObjectChannels(&object, t));
-        matrices[i] = Current_Matrix();
+        world[i] = Current_Matrix();
     }
+    scene->hierarchy.world_time = t;
 }
 
-void PlaceInWorld(re3v_t* scene, float t) {
-    SetCamera({});
-    PlaceObjects(scene, t, scene->hierarchy.world);
-    scene->hierarchy.world_time = t;
+void AnimateObject(const re3v_t* scene, int index) {
+    Prepend_Matrix(scene->hierarchy.world[index]);
+}
+
+void AttachInverse(const re3v_t* scene, int index) {
+    Prepend_Matrix(InverseOfPlacement(scene->hierarchy.world[index]));
 }
 
 void TransformObject(re3v_t* scene, int index) {

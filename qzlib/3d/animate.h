@@ -25,13 +25,17 @@ Hierarchy OrderHierarchy(re3v_t* scene);
 // Orders it unless that is done for the present object count. False when it cannot be.
 bool HierarchyReady(re3v_t* scene);
 
-// Fills `matrices` with each object's way from its own space to where the current matrix leads, at
-// time t: the placements of its ancestors, root first, and then its own, in front of the current
-// matrix. Each object costs one placement, on its parent's matrix. The hierarchy must be ready.
-void PlaceObjects(const re3v_t* scene, float t, Block<matrix_t>& matrices);
-
-// The same from the world's origin, into hierarchy.world.
+// Works out, into hierarchy.world, each object's placement at time t from its own space to the
+// world's: the placements of its ancestors, root first, and then its own. Each object costs one
+// placement, on its parent's matrix. The hierarchy must be ready.
 void PlaceInWorld(re3v_t* scene, float t);
+
+// Attach, in front of the current matrix, object `index`'s placement as the last PlaceInWorld
+// worked it out, or its inverse. After AnimateObject a point of the object's own space goes where
+// the matrix took a point of the world; after AttachInverse a point of the world goes where the
+// matrix took a point of the object's space.
+void AnimateObject(const re3v_t* scene, int index);
+void AttachInverse(const re3v_t* scene, int index);
 
 // Takes a mesh's vertices or a shadow's origin into camera space through the current matrix. Hands
 // a sun to the BSP engine's lights.

@@ -13,14 +13,10 @@ constexpr int kWorld = -1;
 
 // A point of one object's space in another's, or in the world's, as the last PlaceInWorld put them.
 vec3_t Carry(vec3_t point, const re3v_t* scene, int from, int to = kWorld) {
-    const Block<matrix_t>& world = scene->hierarchy.world;
-    const vec3_t in_world = TransformedBy(world[from], point);
-    return to == kWorld ? in_world : UntransformedBy(world[to], in_world);
-}
-
-// A direction of one object's space in the world's: its lineage turns it but does not move it.
-vec3_t CarryDirection(vec3_t direction, const re3v_t* scene, int from) {
-    return TurnedBy(scene->hierarchy.world[from], direction);
+    SetCamera({});
+    if (to != kWorld) AttachInverse(scene, to);
+    AnimateObject(scene, from);
+    return Transformed(point);
 }
 
 // The light and a point one unit along its beam are both carried into the world.
@@ -31,8 +27,8 @@ placement_t LightCamera(const zshadow_t& zshadow, const re3v_t* scene, int index
     return LookAt(Carry(position, scene, index), Carry(position + beam, scene, index));
 }
 
-// Through the matrix that PlaceObjects has left for it from the camera.
-void PlaceObject(re3v_t* scene, int index) {
+// Puts a sun into the world, and a shadow's or a link's origin into the space of its target.
+void PlaceInOtherSpaces(re3v_t* scene, int index) {
     const object_t& object = scene->objects[index];
     if (auto* sun = object.As<sun_t>()) sun->world_position = Carry(sun->position, scene, index);
     if (auto* shadow = object.As<shadow_t>()) {
@@ -43,9 +39,6 @@ void PlaceObject(re3v_t* scene, int index) {
     if (auto* link = object.As<shadowlink_t>())
         if (const auto* shadow = scene->objects[link->shadow].As<shadow_t>())
             link->origin = Carry(shadow->origin, scene, link->shadow, link->target);
-
-    Load_Matrix(scene->hierarchy.placed[index]);
-    TransformObject(scene, index);
 }
 
 } // namespace
@@ -55,12 +48,16 @@ void Splinedqz3d(pixel_t* frame, re3v_t* scene, float t, const placement_t& came
     PlaceInWorld(scene, t);
     ForEachRecord<zshadow_t>(scene, [=](zshadow_t& zshadow, int i) {
         zshadow.camera = LightCamera(zshadow, scene, i);
-        BuildZShadowMap(scene, i, t);
+        BuildZShadowMap(scene, i);
     });
     SetCamera(camera);
-    PlaceObjects(scene, t, scene->hierarchy.placed);
-    for (int i = 0; i < scene->object_count; ++i)
-        PlaceObject(scene, i);
+    const matrix_t at_camera = Current_Matrix();
+    for (int i = 0; i < scene->object_count; ++i) {
+        PlaceInOtherSpaces(scene, i);
+        Load_Matrix(at_camera);
+        AnimateObject(scene, i);
+        TransformObject(scene, i);
+    }
     SetCamera(camera);
     RenderScene(frame, scene);
 }
@@ -72,8 +69,11 @@ void UpdateParticleObject(re3v_t* scene, int index, float t) {
     if (scene->objects[ObjectRoot(scene, index)].key_count == 0) return UpdateParticles(emitter);
 
     if (scene->hierarchy.world_time != t) PlaceInWorld(scene, t);
-    const Scoped position(emitter->position, Carry(emitter->position, scene, index));
-    const Scoped vector(emitter->vector, CarryDirection(emitter->vector, scene, index));
+    SetCamera({});
+    AnimateObject(scene, index);
+    // Its lineage turns the emitter's vector, a direction, but does not move it.
+    const Scoped position(emitter->position, Transformed(emitter->position));
+    const Scoped vector(emitter->vector, TurnedBy(Current_Matrix(), emitter->vector));
     UpdateParticles(emitter);
 }
 

@@ -47,7 +47,6 @@ struct hierarchy_t {
     Block<int> order;
     Block<matrix_t> world;  // object space to world space, at world_time
     float world_time = NAN; // none yet
-    Block<matrix_t> placed; // object space to the space of the last PlaceObjects
 };
 
 constexpr std::string_view kSceneMagic = "RE3V";

@@ -52,13 +52,15 @@ void FreeZShadow() {
     zmap = {};
 }
 
-void BuildZShadowMap(re3v_t* scene, int light, float t) {
+void BuildZShadowMap(re3v_t* scene, int light) {
     const auto* zshadow = scene->objects[light].As<zshadow_t>();
     if (!zshadow) return;
-    Block<matrix_t>& placed = scene->hierarchy.placed;
     SetCamera(zshadow->camera);
-    PlaceObjects(scene, t, placed);
-    BuildMap(scene, light, [&](const zshadow_t&, int mesh) { Load_Matrix(placed[mesh]); });
+    const matrix_t at_light = Current_Matrix();
+    BuildMap(scene, light, [&](const zshadow_t&, int mesh) {
+        Load_Matrix(at_light);
+        AnimateObject(scene, mesh);
+    });
 }
 
 void BuildZShadowMapStatic(re3v_t* scene, int light) {

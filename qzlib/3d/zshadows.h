@@ -11,10 +11,9 @@ inline Block<int16_t> zmap;
 bool InitZShadow();
 void FreeZShadow();
 
-// Fills the map and the light's slots from its `camera`, with the meshes as they stand at time t,
-// or unmoved. Their camera-space vertices are left in the light's space. The animated one needs the
-// hierarchy ready, and uses up its placed matrices.
-void BuildZShadowMap(re3v_t* scene, int light, float t);
+// Fills the map and the light's slots from its `camera`, with the meshes where the last
+// PlaceInWorld put them, or unmoved. Their camera-space vertices are left in the light's space.
+void BuildZShadowMap(re3v_t* scene, int light);
 void BuildZShadowMapStatic(re3v_t* scene, int light);
 
 // Draws one mesh's depths, and notes where each of its vertices falls.

@@ -336,9 +336,10 @@ bool AllocateRunTimeState() {
            Allocate(&bsp.tex_pos, kMaxTextures, texpos_t{}, "\ntex_pos");
 }
 
-// Each face's extents, steps and pairs at every mip level. A face's light samples cover its
-// surface, a sample a cell, and a lightmap holds one byte for each: faces of more samples than a
-// file of `file_bytes` has bytes would make a frame build far more than the file holds.
+// Each face's extents, steps and pairs at every mip level. A lit face's samples cover its surface,
+// a sample a cell, and its lightmap holds one byte for each: lit faces of more samples than a file
+// of `file_bytes` has bytes share their lightmaps, and would make a frame build far more than the
+// file holds. Faces without light (sky, liquids, a map without lighting) claim no samples.
 bool PrepareFaces(int64_t file_bytes) {
     for (int f = 0; f < Count(bsp.face); ++f)
         for (int mip = 0; mip < kMipLevels; ++mip)
@@ -347,7 +348,7 @@ bool PrepareFaces(int64_t file_bytes) {
     for (int f = 0; f < Count(bsp.face); ++f) {
         if (!LightFits(f)) return Damaged("lighting");
         if (!SurfaceFits(f)) return Damaged("faces");
-        samples += LightSamples(f);
+        if (bsp.face_oldlightmap[f]) samples += LightSamples(f);
     }
     if (samples > file_bytes) return Damaged("faces");
     return CalcUV() || PrintFailure("\ncalc uv");

@@ -80,6 +80,8 @@ void Attach_Matrix_Inv(float x, float y, float z, float ax, float ay, float az) 
     Prepend({&mat_roty, &mat_rotz, &mat_rotx, &mat_translate});
 }
 
+void Prepend_Matrix(const matrix_t& m) { Prepend({&m}); }
+
 void Save_Matrix() { mat_saved = mat_current; }
 
 void Restore_Matrix() { mat_current = mat_saved; }
@@ -92,16 +94,16 @@ void TransformPoint(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_c
 
 void TransformPointScratch(vec3_t* out, const vec3_t* in) { *out = Transform(*in, mat_scratch); }
 
-vec3_t TransformedBy(const matrix_t& m, vec3_t p) { return Transform(p, m); }
-
 vec3_t TurnedBy(const matrix_t& m, vec3_t d) { return Transform(d, m, 0); }
 
-// The turn is orthonormal, so its transpose undoes it: each coordinate is the moved-back point's
-// dot product with one row.
-vec3_t UntransformedBy(const matrix_t& m, vec3_t p) {
-    const vec3_t back = p - vec3_t{m[12], m[13], m[14]};
-    const auto row = [&](int r) {
-        return back.x * m[4 * r] + back.y * m[4 * r + 1] + back.z * m[4 * r + 2];
-    };
-    return {row(0), row(1), row(2)};
+// p' = p R + t. The turn R is orthonormal, so its transpose undoes it: p = p' R^T - t R^T, where
+// component c of t R^T is t's dot product with row c of R.
+matrix_t InverseOfPlacement(const matrix_t& m) {
+    matrix_t inverse = kIdentity;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            inverse[4 * r + c] = m[4 * c + r];
+    for (int c = 0; c < 3; ++c)
+        inverse[12 + c] = -(m[12] * m[4 * c] + m[13] * m[4 * c + 1] + m[14] * m[4 * c + 2]);
+    return inverse;
 }

@@ -27,6 +27,9 @@ void Attach_Matrix(float x, float y, float z, float ax, float ay, float az);
 // M = T x Rx x Rz x Ry x M: undoes Attach_Matrix when given its values negated.
 void Attach_Matrix_Inv(float x, float y, float z, float ax, float ay, float az);
 
+// M = m x M: attaches a placement worked out before. m must not be M itself.
+void Prepend_Matrix(const matrix_t& m);
+
 // There is room for one copy of M.
 void Save_Matrix();
 void Restore_Matrix();
@@ -39,9 +42,8 @@ void Load_Matrix(const matrix_t& m);
 void TransformPoint(vec3_t* out, const vec3_t* in);
 void TransformPointScratch(vec3_t* out, const vec3_t* in);
 
-// p x m, and the point that m takes to p when m only turns and moves.
-vec3_t TransformedBy(const matrix_t& m, vec3_t p);
-vec3_t UntransformedBy(const matrix_t& m, vec3_t p);
+// The matrix that undoes m, when m only turns and moves.
+matrix_t InverseOfPlacement(const matrix_t& m);
 
 // A direction through m: turned, not moved.
 vec3_t TurnedBy(const matrix_t& m, vec3_t d);

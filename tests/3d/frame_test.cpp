@@ -16,6 +16,44 @@ void AttachLineage(const re3v_t& scene, int index, float t) {
         if (scene.objects[*i].key_count > 0) Attach(EvalObjectChannels(&scene.objects[*i], t));
 }
 
+// Row-major, for points as row vectors: p' = p x m.
+using Exact = std::array<double, 16>;
+
+constexpr Exact kExactIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+Exact operator*(const Exact& a, const Exact& b) {
+    Exact product{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                product[4 * r + c] += a[4 * r + k] * b[4 * k + c];
+    return product;
+}
+
+// A key's placement in its parent's space: the point turns about y (z towards x), then about z
+// (x towards y), then about x (y towards z), and then moves.
+Exact LocalPlacement(const Keyframe& key) {
+    const auto [x, y, z] = key.position;
+    const double cx = std::cos(key.angles.x), sx = std::sin(key.angles.x);
+    const double cy = std::cos(key.angles.y), sy = std::sin(key.angles.y);
+    const double cz = std::cos(key.angles.z), sz = std::sin(key.angles.z);
+    const Exact about_y{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+    const Exact about_z{cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Exact about_x{1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
+    const Exact move{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    return about_y * about_z * about_x * move;
+}
+
+// Each entry within `tolerance` of the exact one, in proportion to its size once it passes 1.
+MATCHER_P2(IsNearly, exact, tolerance, "") {
+    for (int i = 0; i < 16; ++i)
+        if (std::abs(arg[i] - exact[i]) > tolerance * std::max(1.0, std::abs(exact[i]))) {
+            *result_listener << "entry " << i << " is " << arg[i] << ", not " << exact[i];
+            return false;
+        }
+    return true;
+}
+
 // Runs `work` on a thread of its own with a stack of `bytes`.
 void OnStackOf(size_t bytes, std::function<void()> work) {
     pthread_attr_t attributes;
@@ -29,6 +67,44 @@ void OnStackOf(size_t bytes, std::function<void()> work) {
     ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
+}
+
+// Each link of a chain hangs on the one before. AnimateObject attaches a link's placement and
+// its ancestors', as their keys say, and AttachInverse takes them off again, in either order.
+TEST_F(Frame, AnimateObjectAttachesALineageAndAttachInverseUndoesIt) {
+    const Keyframe links[] = {{0, {10, -20, 30}, {0.3f, -1.1f, 2}},
+                              {0, {-4, 5, 60}, {-0.7f, 0.4f, 0.2f}},
+                              {0, {1, 2, -3}, {1.2f, 2.5f, -0.9f}},
+                              {0, {300, 0, -70}, {-2.8f, 0.1f, 1.3f}}};
+    SceneBuilder builder;
+    for (const Keyframe& link : links) {
+        const int object = builder.Add(Model{});
+        builder.Animate(object, {link});
+        if (object > 0) builder.Hang(object, object - 1);
+    }
+    ASSERT_TRUE(Load(builder));
+    PlaceInWorld(&scene, 0);
+
+    // A float's rounding of the moves, which reach this far, stays in what comes back.
+    double reach = 0;
+    for (const Keyframe& link : links)
+        reach += Length(link.position);
+    const double undone = 1e-6 * reach;
+
+    Exact lineage = kExactIdentity;
+    for (int i = 0; i < std::ssize(links); ++i) {
+        SCOPED_TRACE(i);
+        lineage = LocalPlacement(links[i]) * lineage;
+        SetCamera({});
+        AnimateObject(&scene, i);
+        EXPECT_THAT(Current_Matrix(), IsNearly(lineage, 1e-6));
+        AttachInverse(&scene, i);
+        EXPECT_THAT(Current_Matrix(), IsNearly(kExactIdentity, undone));
+        SetCamera({});
+        AttachInverse(&scene, i);
+        AnimateObject(&scene, i);
+        EXPECT_THAT(Current_Matrix(), IsNearly(kExactIdentity, undone));
+    }
 }
 
 TEST_F(Frame, AChildMovesByItsOwnTrackThenItsParentsThenTheCamera) {
@@ -81,11 +157,16 @@ TEST_F(Frame, EveryObjectIsPlacedAsItsLineageSaysAtAnyDepth) {
             UpdateParticleObject(&scene, emitter, kTime);
         });
 
+        // The frame puts the camera on the world's placements, which the definition takes in
+        // the other order: the two round apart by up to a float's step per link.
         const mesh_t& mesh = *scene.objects[tip].As<mesh_t>();
         SetCamera(camera);
         AttachLineage(scene, tip, kTime);
-        for (int v = 0; v < mesh.vertex_count; ++v)
-            EXPECT_EQ(mesh.camera_vertices[v], Transformed(mesh.vertices[v])) << v;
+        for (int v = 0; v < mesh.vertex_count; ++v) {
+            const vec3_t expected = Transformed(mesh.vertices[v]);
+            const float rounding = std::numeric_limits<float>::epsilon() * depth * Length(expected);
+            EXPECT_LT(Length(mesh.camera_vertices[v] - expected), rounding) << v;
+        }
         SetCamera({});
         AttachLineage(scene, sun, kTime);
         EXPECT_EQ(scene.objects[sun].As<sun_t>()->world_position, Transformed({1, 2, 3}));

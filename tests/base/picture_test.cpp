@@ -125,33 +125,40 @@ TEST_F(Pictures, ABmpThatCannotBeShownIsRefusedWithItsReason) {
     const auto rle = [&](std::initializer_list<uint8_t> data) {
         return Blob(palette.begin(), palette.begin() + 1078).SetU32(30, 1).Append(Blob(data));
     };
-    const std::pair<Blob, const char*> cases[] = {
-        {Blob(good).SetU32(0, 0), "not a BMP file"},
-        {Blob("BM"), "BMP file shorter than its pixels"},
-        {Blob(good.begin(), good.end() - 1), "BMP file shorter than its pixels"},
-        {sized(4, 5), "BMP file shorter than its pixels"},
-        {sized(INT_MAX, INT_MAX), "BMP file shorter than its pixels"},
-        {sized(65536, 65536), "BMP file shorter than its pixels"},
-        {Blob(good).SetU32(10, 1000), "BMP file shorter than its pixels"},
-        {sized(0, 4), "BMP width or height out of range"},
-        {sized(4, INT_MIN), "BMP width or height out of range"},
-        {Blob(good).SetU32(14, 64), "BMP header of an unknown size"},
-        {Blob(good).SetU32(28, 2), "BMP bit count not supported"},
-        {Blob(good).SetU32(30, 4), "BMP compression not supported"},
-        {Blob(good).SetU32(30, 3), "BMP compression not supported"},
-        {Blob(palette).SetU32(30, 2), "BMP compression not supported"},
-        {masks, "BMP colour masks other than 5-5-5, 5-6-5 or 8-8-8 not supported"},
-        {rle({0, 1}).SetU32(22, -4), "top-down RLE BMP not valid"},
-        {rle({0, 1}).SetU32(18, 100'000).SetU32(22, 100'000), "BMP width or height out of range"},
-        {rle({4, 1, 0, 0}), "RLE data of BMP cut short"},    // no end marker
-        {rle({0, 4, 1, 2}), "RLE data of BMP cut short"},    // an end inside a literal
-        {rle({0, 2, 0, 9, 0}), "RLE data of BMP cut short"}, // or inside a move
+    const struct {
+        const char* what;
+        Blob file;
+        const char* reason;
+    } cases[] = {
+        {"no signature", Blob(good).SetU32(0, 0), "not a BMP file"},
+        {"only the signature", Blob("BM"), "BMP file shorter than its pixels"},
+        {"one byte short", Blob(good.begin(), good.end() - 1), "BMP file shorter than its pixels"},
+        {"a row more than it holds", sized(4, 5), "BMP file shorter than its pixels"},
+        {"the largest width and height", sized(INT_MAX, INT_MAX),
+         "BMP file shorter than its pixels"},
+        {"65536 x 65536", sized(65536, 65536), "BMP file shorter than its pixels"},
+        {"a data offset past the end", Blob(good).SetU32(10, 1000),
+         "BMP file shorter than its pixels"},
+        {"no width", sized(0, 4), "BMP width or height out of range"},
+        {"a height of INT_MIN", sized(4, INT_MIN), "BMP width or height out of range"},
+        {"an unknown header size", Blob(good).SetU32(14, 64), "BMP header of an unknown size"},
+        {"2 bits a pixel", Blob(good).SetU32(28, 2), "BMP bit count not supported"},
+        {"JPEG inside", Blob(good).SetU32(30, 4), "BMP compression not supported"},
+        {"bit fields of 24 bits", Blob(good).SetU32(30, 3), "BMP compression not supported"},
+        {"RLE4 on 8 bits", Blob(palette).SetU32(30, 2), "BMP compression not supported"},
+        {"4-4-4 masks", masks, "BMP colour masks other than 5-5-5, 5-6-5 or 8-8-8 not supported"},
+        {"top-down RLE", rle({0, 1}).SetU32(22, -4), "top-down RLE BMP not valid"},
+        {"RLE of 100000 x 100000", rle({0, 1}).SetU32(18, 100'000).SetU32(22, 100'000),
+         "BMP width or height out of range"},
+        {"RLE without an end", rle({4, 1, 0, 0}), "RLE data of BMP cut short"},
+        {"an end inside a literal", rle({0, 4, 1, 2}), "RLE data of BMP cut short"},
+        {"an end inside a move", rle({0, 2, 0, 9, 0}), "RLE data of BMP cut short"},
     };
     int w, h;
-    for (const auto& [file, reason] : cases) {
+    for (const auto& [what, file, reason] : cases) {
         WriteBlob("bad", file);
-        EXPECT_EQ(Load(LoadBMP32, "bad").width, 0) << &file - &cases[0].first;
-        EXPECT_STREQ(PictureRefusal(), reason) << &file - &cases[0].first;
+        EXPECT_EQ(Load(LoadBMP32, "bad").width, 0) << what;
+        EXPECT_STREQ(PictureRefusal(), reason) << what;
     }
     EXPECT_EQ(Load(LoadBMP32, "missing").width, 0);
     EXPECT_STREQ(PictureRefusal(), "");

@@ -36,6 +36,21 @@ Blob Damaged(Blob file, const std::function<void(Blob&)>& damage) {
     return file;
 }
 
+// The test map's wall, without light and with its texture axes `scale` times as fine, added
+// `copies` times after the faces of `map`.
+Blob FineWalls(BspMap map, float scale, int copies) {
+    BspFace wall = map.faces[GetTestMap().wall_face];
+    wall.light.reset();
+    BspTexinfo info = map.texinfos[wall.texinfo];
+    for (auto& vec : info.vecs)
+        for (float& component : vec)
+            component *= scale;
+    wall.texinfo = static_cast<int>(map.texinfos.size());
+    map.texinfos.push_back(info);
+    map.faces.insert(map.faces.end(), copies, wall);
+    return EncodeBsp(map);
+}
+
 class MapLoad : public InScratchFolder {
 protected:
     MapLoad() { WriteBlob("palette.lmp", GetTestMap().palette); }
@@ -47,6 +62,21 @@ protected:
         testing::internal::CaptureStdout();
         const int result = LoadBSP("map.bsp");
         return {result, testing::internal::GetCapturedStdout()};
+    }
+
+    // The texts that the engine reported, each without the words around it.
+    static std::vector<std::string> TakeEngineReports() {
+        std::vector<std::string> reports = TakeReports();
+        for (std::string& report : reports)
+            report = report.substr(report.find('[') + 1, report.find(']') - report.find('[') - 1);
+        return reports;
+    }
+
+    // What the loaded map's faces report when the file has no lighting.
+    static std::vector<std::string> ReportsWithoutLighting() {
+        std::vector<std::string> reports{"No lightmap!"};
+        reports.resize(1 + bsp.face.size(), "erm?");
+        return reports;
     }
 
     void ExpectNothingKept() {
@@ -280,8 +310,8 @@ TEST_F(MapLoad, DamagedFilesAreRefused) {
 
 // What a frame walks and builds is bounded by the file: runs that records claim in another table
 // add up to no more than that table, a face has no more edges than the pipeline draws, its
-// surface fits the surface cache, and the faces' light cells add up to no more than the file has
-// bytes. Each of these small files once cost far more than its size; now each is refused before
+// surface fits the surface cache, and the lit faces' light cells add up to no more than the file
+// has bytes. Each of these small files once cost far more than its size; now each is refused before
 // the per-face work, asking the memory layer for little more than the fixed blocks.
 TEST_F(MapLoad, FilesThatClaimFarMoreThanTheyHoldAreRefusedCheaply) {
     const TestMap& test = GetTestMap();
@@ -310,20 +340,12 @@ TEST_F(MapLoad, FilesThatClaimFarMoreThanTheyHoldAreRefusedCheaply) {
             }
         });
     };
-    // One wall, without light and with its texture axes `scale` times as fine, added `copies`
-    // times.
-    const auto fine_walls = [&](float scale, int copies) {
-        TestMap fine = test;
-        BspFace wall = fine.map.faces[test.wall_face];
-        wall.light.reset();
-        BspTexinfo info = fine.map.texinfos[wall.texinfo];
-        for (auto& vec : info.vecs)
-            for (float& component : vec)
-                component *= scale;
-        wall.texinfo = static_cast<int>(fine.map.texinfos.size());
-        fine.map.texinfos.push_back(info);
-        fine.map.faces.insert(fine.map.faces.end(), copies, wall);
-        return EncodeBsp(fine.map);
+    // FineWalls, each lit by the first cells of the lighting, which they all share.
+    const auto lit_walls = [&](float scale, int copies) {
+        return Damaged(FineWalls(test.map, scale, copies), [&](Blob& f) {
+            for (int i = 0; i < copies; ++i)
+                f.SetU32(At(f, kBspFaces, faces + i) + 16, 0);
+        });
     };
     const struct {
         const char* what;
@@ -339,8 +361,8 @@ TEST_F(MapLoad, FilesThatClaimFarMoreThanTheyHoldAreRefusedCheaply) {
          "Error in BSP-File! (leafs)"},
         {"nodes on one run of faces", one_short_run(kBspNodes, test.map.nodes.size(), faces),
          "Error in BSP-File! (nodes)"},
-        {"a surface beyond the cache", fine_walls(16, 1), "Error in BSP-File! (faces)"},
-        {"many surfaces that the cache holds", fine_walls(6, 100), "Error in BSP-File! (faces)"},
+        {"a surface beyond the cache", FineWalls(test.map, 16, 1), "Error in BSP-File! (faces)"},
+        {"many lit surfaces that the cache holds", lit_walls(6, 100), "Error in BSP-File! (faces)"},
     };
     for (const auto& c : cases) {
         const int64_t before = bytes_requested;
@@ -350,8 +372,21 @@ TEST_F(MapLoad, FilesThatClaimFarMoreThanTheyHoldAreRefusedCheaply) {
         EXPECT_LT(bytes_requested - before, fixed + 100 * std::ssize(c.file)) << c.what;
         ExpectNothingKept();
     }
-    // One surface as large as the cache holds loads.
-    EXPECT_EQ(Load(fine_walls(6, 1)), std::make_pair(1, std::string()));
+    // One surface as large as the cache holds loads, lit or not.
+    EXPECT_EQ(Load(FineWalls(test.map, 6, 1)), std::make_pair(1, std::string()));
+    EXPECT_EQ(Load(lit_walls(6, 1)), std::make_pair(1, std::string()));
+}
+
+// Faces without light (sky, liquids, every face of a map without lighting) claim no light cells,
+// however many and however large their surfaces.
+TEST_F(MapLoad, FacesWithoutLightLoadHoweverLargeTheirSurfaces) {
+    BspMap dark = GetTestMap().map;
+    for (BspFace& face : dark.faces)
+        face.light.reset();
+    ASSERT_EQ(Load(FineWalls(dark, 6, 100)).first, 1);
+    EXPECT_EQ(TakeEngineReports(), ReportsWithoutLighting());
+
+    EXPECT_EQ(Load(FineWalls(GetTestMap().map, 6, 100)), std::make_pair(1, std::string()));
 }
 
 TEST_F(MapLoad, AMapWithoutLightOrVisibilityLoads) {
@@ -361,12 +396,7 @@ TEST_F(MapLoad, AMapWithoutLightOrVisibilityLoads) {
     for (BspLeaf& leaf : test.map.leaves)
         leaf.visible.reset();
     ASSERT_EQ(Load(EncodeBsp(test.map)).first, 1);
-    std::vector<std::string> expected{"No lightmap!"};
-    expected.resize(1 + test.map.faces.size(), "erm?");
-    std::vector<std::string> reports = TakeReports();
-    for (std::string& report : reports)
-        report = report.substr(report.find('[') + 1, report.find(']') - report.find('[') - 1);
-    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(TakeEngineReports(), ReportsWithoutLighting());
     EXPECT_THAT(bsp.face_lightmap, Each(nullptr));
     EXPECT_THAT(bsp.visible, Each(1));
 

@@ -13,9 +13,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
 std::vector<std::string> reports;
 int console_key_waits = 0;
 int console_reveals = 0;
+
+// Each test counts the console's key waits and reveals from zero, whatever ran before it in the
+// same process.
+struct ConsoleCountsPerTest : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { console_key_waits = console_reveals = 0; }
+};
+const bool console_counts_per_test =
+    (testing::UnitTest::GetInstance()->listeners().Append(new ConsoleCountsPerTest), true);
+
 } // namespace
 
 void FatalError(const char* text) {
