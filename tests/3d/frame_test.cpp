@@ -274,7 +274,8 @@ TEST_F(Frame, RainFallsAlongItsVectorTurnedButNotMovedByItsParent) {
         const particles_t& emitter = *scene.objects[index].As<particles_t>();
         for (const particle_t& drop : emitter.particles) {
             const float speed = Length(drop.velocity);
-            EXPECT_TRUE(speed >= 2 && speed < 7) << speed;
+            // A drawn speed of 2 to 7 along the turned vector, whose length rounds down from 1.
+            EXPECT_TRUE(speed >= 2 * (1 - 1e-6f) && speed < 7) << speed;
             EXPECT_LT(Length(drop.velocity / speed - fall), 1e-4f)
                 << parent.position.x << ", " << parent.angles.z;
         }
