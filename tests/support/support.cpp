@@ -9,6 +9,7 @@
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/simd.h"
+#include "qzlib/poly/fpu.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,16 @@ struct ConsoleCountsPerTest : testing::EmptyTestEventListener {
 };
 const bool console_counts_per_test =
     (testing::UnitTest::GetInstance()->listeners().Append(new ConsoleCountsPerTest), true);
+
+#ifndef __SSE_MATH__
+// Where the floats are the x87's, as on DOS, each test starts in the mode that the programs set up
+// once at start-up and keep, whether or not the test starts an engine itself.
+struct EngineFpuPerTest : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { EXPECT_TRUE(SetupFpu()); }
+};
+const bool engine_fpu_per_test =
+    (testing::UnitTest::GetInstance()->listeners().Append(new EngineFpuPerTest), true);
+#endif
 
 } // namespace
 
