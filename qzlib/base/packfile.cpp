@@ -137,13 +137,31 @@ bool LeadsUp(std::string_view part) {
     return std::ranges::count(part, '.') >= 2 && part.find_first_not_of(". ") == part.npos;
 }
 
+enum class Opened { kDiskFile, kFolder, kDevice };
+
+// What an open stream is of, asked of the system through its handle; with the length of a file.
+Opened WhatIsOpen(FILE* stream, long* length) {
+    struct stat status {};
+    if (fstat(fileno(stream), &status) != 0) return Opened::kDevice; // nothing to trust
+    if (S_ISDIR(status.st_mode)) return Opened::kFolder;
+    if (!S_ISREG(status.st_mode)) return Opened::kDevice;
+    if (length) *length = static_cast<long>(status.st_size);
+    return Opened::kDiskFile;
+}
+
+// DOS and Windows do not open a folder at all, so that the search goes on past one; a device
+// ends it, for it would answer in every folder.
 FILE* OpenLoose(const char* name, const char* mode) {
     for (const char* folder : kLooseFolders) {
         auto path = Format<256>("%s%s", folder, name);
         if (path.view().size() == path.kCapacity) continue; // cut off: some other file's name
         std::ranges::replace(path.chars, '\\', '/');
-        // A device is no loose file; it would answer in the other folders too.
-        if (FILE* stream = std::fopen(path.c_str(), mode)) return KeepDiskFile(stream);
+        FILE* stream = std::fopen(path.c_str(), mode);
+        if (!stream) continue;
+        const Opened opened = WhatIsOpen(stream, nullptr);
+        if (opened == Opened::kDiskFile) return stream;
+        std::fclose(stream);
+        if (opened == Opened::kDevice) return nullptr;
     }
     return nullptr;
 }
@@ -204,11 +222,7 @@ void pfinit() {
 }
 
 FILE* KeepDiskFile(FILE* stream, long* length) {
-    struct stat status {};
-    if (!stream || (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode))) {
-        if (stream && length) *length = static_cast<long>(status.st_size);
-        return stream;
-    }
+    if (!stream || WhatIsOpen(stream, length) == Opened::kDiskFile) return stream;
     std::fclose(stream);
     return nullptr;
 }

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <jpeglib.h>
 
 #include "qzlib/base/lzrw3.h"
+#include "qzlib/base/reader.h"
 
 namespace {
 
@@ -112,14 +114,24 @@ Blob EncodeJpeg(const Picture& picture, int quality, JpegColours colours) {
 }
 
 Blob EncodeArchive(const std::vector<Member>& members) {
-    Blob file("VoRN.DAT");
-    file.U32(0).U32(members.size());
-    Blob directory;
-    for (const auto& [name, contents, compressed] : members) {
-        const Blob data = compressed ? Compress(contents) : contents;
-        directory.U32(file.size()).U32(compressed ? 3 : 0).U32(data.size()).U32(contents.size());
-        directory.Chars(name, 64);
-        file.Append(data);
-    }
-    return file.SetU32(8, file.size()).Append(directory);
+    Blob archive = Blob("VoRN.DAT").U32(16).U32(0); // where the directory starts, and its length
+    for (const Member& member : members)
+        archive = AddToArchive(archive, member);
+    return archive;
+}
+
+Blob AddToArchive(const Blob& archive, const Member& member) {
+    constexpr size_t kDirectoryField = 8, kCountField = 12;
+    Reader header(archive);
+    const uint32_t directory = header.Seek(kDirectoryField).U32();
+    const uint32_t count = header.U32();
+    if (!header.ok() || directory > archive.size()) throw std::runtime_error("not an archive");
+
+    const auto& [name, contents, compressed] = member;
+    const Blob data = compressed ? Compress(contents) : contents;
+    Blob added(archive.begin(), archive.begin() + directory);
+    added.Append(data).Append(std::span(archive).subspan(directory));
+    added.U32(directory).U32(compressed ? 3 : 0).U32(data.size()).U32(contents.size());
+    added.Chars(name, 64);
+    return added.SetU32(kDirectoryField, directory + data.size()).SetU32(kCountField, count + 1);
 }

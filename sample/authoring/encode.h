@@ -46,3 +46,6 @@ struct Member {
 
 // The members' data, then the directory.
 Blob EncodeArchive(const std::vector<Member>& members);
+
+// The archive with one more member, found after the others. Throws when it is no archive.
+Blob AddToArchive(const Blob& archive, const Member& member);

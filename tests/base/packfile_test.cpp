@@ -57,18 +57,22 @@ TEST_F(PackFile, NamesOutsideTheFolderOrOfADeviceAreNotFound) {
 
 // What a name opens may be a device by another name (DOS drops the blanks inside one, and its
 // drivers have names of their own). Here, links to devices stand for them. Such a name is no loose
-// file, in any folder, but the archive is asked for it.
+// file, in any folder, but the archive is asked for it. A folder is no file either, and the search
+// goes on past it, as on DOS and Windows, which do not open one.
 TEST_F(PackFile, ADeviceOrAFolderThatAnswersToANameIsNotAFile) {
-    std::filesystem::create_directories("tex/dir.bmp");
+    for (const char* folder : {"dir.bmp", "box.wav", "tex/box.wav"})
+        std::filesystem::create_directories(folder);
     std::filesystem::create_symlink("/dev/zero", "page.wav");
     std::filesystem::create_symlink("/dev/null", "back.wav");
     std::filesystem::create_symlink("/dev/null", "tex/sky.bmp");
     WriteBlob("tex/page.wav", Blob("loose"));
-    UseArchive(EncodeArchive({{"back.wav", Blob("member")}}));
+    WriteBlob("tex/dir.bmp", Blob("loose"));
+    UseArchive(EncodeArchive({{"back.wav", Blob("member")}, {"box.wav", Blob("member")}}));
     for (const auto& [name, text] : {std::pair("page.wav", "(none)"),
                                      {"back.wav", "member"},
                                      {"sky.bmp", "(none)"},
-                                     {"dir.bmp", "(none)"}})
+                                     {"dir.bmp", "loose"},
+                                     {"box.wav", "member"}})
         EXPECT_EQ(TextOf(name), text) << name;
     EXPECT_FALSE(File("back.wav", "w+b"));
 }

@@ -48,6 +48,10 @@ void RemoveFromMagazine(const std::string& name) {
     WriteBlob("vorn.dat", archive);
 }
 
+void AddToMagazine(const Member& member) {
+    WriteBlob("vorn.dat", AddToArchive(ReadBlob("vorn.dat"), member));
+}
+
 Blob ReadFromMagazine(const std::string& name) {
     File file(name.c_str());
     const Bytes bytes = file.Contents();

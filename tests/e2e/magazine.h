@@ -12,6 +12,9 @@ void CloseMagazine();
 void RemoveFromMagazine(const std::string& name);
 void RestoreMagazine();
 
+// Puts a file into the archive, after the members that it holds.
+void AddToMagazine(const Member& member);
+
 // A file of the magazine, be it loose or in the archive.
 Blob ReadFromMagazine(const std::string& name);
 

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "app/screens.h"
+#include "sample/authoring/modelling.h"
 #include "tests/e2e/dosbox.h"
 #include "tests/e2e/reading.h"
 #include "tests/e2e/recording.h"
@@ -30,6 +31,17 @@ std::vector<std::string> Lines(const std::string& text) {
 // for a key. With forty_columns it first sets the 40-column text mode.
 std::string Probe(int n, bool forty_columns = false) {
     return "PROBE FOUND" + std::to_string(n) + ".TXT" + (forty_columns ? " 40" : "");
+}
+
+// The flight: the camera rests before a wall that fills the screen, in this texture.
+void WriteWall(const char* texture) {
+    constexpr float kEnd = 1e6; // of the scene's time, which a key ends
+    SceneBuilder scene;
+    const int wall =
+        scene.Add(Sheet({-1000, 1000, 100}, {2000, 0, 0}, {0, -2000, 0}, {.texture = texture}));
+    scene.Animate(wall, {{0, {}}, {kEnd, {}}});
+    scene.Save("vornspac.p3d");
+    SavePath("vornspac.pkf", {{0, {}}, {kEnd, {}}}, {{0, {0, 0, 100}}, {kEnd, {0, 0, 100}}});
 }
 
 class VornDos : public Reading {
@@ -202,8 +214,11 @@ TEST_F(VornDos, WithoutACardTheSetupScreenAsks) {
 // DOS would read the keyboard for a picture named so, and a serial port for an effect. A name
 // from the root is not taken either, though it leads into the magazine's own folder. DOS drops the
 // blanks inside a name, so "C ON.WAV" is CON too, and its drivers have names of their own: what
-// the name opens is asked, and a device is no file.
+// the name opens is asked, and a device is no file. The sound kit's reason goes to standard error,
+// which DOS shows on the screen. A scene names its textures by 16 bytes, blanks and all: "N UL"
+// is NUL, no file, and the archive's N UL.bmp is drawn in the flight.
 TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
+    fs::copy(VORN_DOS_DIR "/tests/e2e/dos/console/console.exe", "CONSOLE.EXE");
     const auto not_found = [](const std::string& picture) {
         return "*** EKU Exception: 'Image: file '" + picture + "' not found!'\n\a\n";
     };
@@ -215,6 +230,7 @@ TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
         std::pair<std::string, std::string> config;
         int exit_code;
         std::string ending;
+        std::string screen = {}; // the line left on the screen, if it is read
     } cases[] = {
         {"<image con.jpg>", {}, 1, not_found("con.jpg")},
         {"<image \\BADGE.BMP>", {}, 1, not_found("\\BADGE.BMP")},
@@ -222,10 +238,14 @@ TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
         {"<font EMMXXXX0>A", {}, 1, "TTF ERROR: Could not load font.\n\a\n"},
         {"", {"article.wav", "com1.wav"}, 1, no_sfx},
         {"", {"article.wav", "C ON.WAV"}, 1, no_sfx},
-        // The sound kit's own line goes to the screen.
-        {"", {"vorn.xm", "N UL.XM"}, 255, "- trying vesa-mode 640x480 32BPP\n"},
+        {"",
+         {"vorn.xm", "N UL.XM"},
+         255,
+         "- trying vesa-mode 640x480 32BPP\n",
+         "Sound Error: Unable to open the file"},
     };
     std::vector<std::string> lines;
+    std::vector<int> runs; // the line of each case's VORNDOS
     for (int n = 1; n <= std::ssize(cases); ++n) {
         const std::string name = "CASE" + std::to_string(n);
         if (!cases[n - 1].article.empty()) {
@@ -237,18 +257,40 @@ TEST_F(VornDos, ADeviceOrAPathNamedByTheMagazineIsNotFound) {
             lines.push_back("copy " + name + " VORN.CFG");
         }
         lines.push_back("VORNDOS");
+        runs.push_back(std::ssize(lines));
+        if (!cases[n - 1].screen.empty()) lines.push_back("CONSOLE SCREEN");
     }
+    constexpr pixel_t kWall = 0x28C878;
+    AddToMagazine({"N UL.bmp", EncodeBmp24(Picture(8, 8, kWall))});
+    WriteWall("N UL");
+    lines.insert(lines.end(), {"del VORN.CFG", "VORNDOS"});
     Run(lines);
-    for (int n = 1; n <= std::ssize(cases); ++n) {
-        const auto& [article, config, exit_code, ending] = cases[n - 1];
+    for (int n = 0; n < std::ssize(cases); ++n) {
+        const auto& [article, config, exit_code, ending, screen] = cases[n];
         SCOPED_TRACE(article + config.second);
         if (!article.empty()) {
             ASSERT_TRUE(Shows(MenuScreen(0)));
             desktop.Press("Return");
         }
-        ASSERT_EQ(box->ExitCode(2 * n), exit_code);
-        EXPECT_THAT(box->Printed(2 * n), EndsWith(ending));
+        ASSERT_EQ(box->ExitCode(runs[n]), exit_code);
+        EXPECT_THAT(box->Printed(runs[n]), EndsWith(ending));
+        if (screen.empty()) continue;
+        ASSERT_EQ(box->ExitCode(runs[n] + 1), 0);
+        std::vector<std::string> rows = {screen};
+        rows.resize(25);
+        EXPECT_EQ(Lines(box->Printed(runs[n] + 1)), rows);
     }
+    ASSERT_TRUE(Shows(MenuScreen(0)));
+    desktop.Press("Escape");
+    const bool drawn = Eventually([&] {
+        const Picture now = Look();
+        return std::ranges::count_if(
+                   now.pixels, [](pixel_t p) { return (p & kChannelMask) == kWall; }) > _W * _H / 2;
+    });
+    EXPECT_TRUE(drawn) << "no wall in N UL.bmp's colour";
+    desktop.Press("space");
+    desktop.Press("space");
+    EXPECT_EQ(box->ExitCode(std::ssize(lines)), 0);
 }
 
 // DOS has far less memory than a picture may ask for, and a 32-bit size_t would wrap a row of more
