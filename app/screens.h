@@ -13,8 +13,8 @@ struct bitmap_t {
     int height = 0;
 };
 
-// A BMP or a JPEG file; no pixels when it is neither, and then PictureRefusal says why unless the
-// file is missing.
+// A BMP or a JPEG file; no pixels when it is neither or finds no memory, and then PictureRefusal
+// says why unless the file is missing. A loose JPEG is read in pieces, a BMP or a member whole.
 bitmap_t LoadBitmap32(const char* file);
 
 // An opaque copy, clipped to the frame.

@@ -73,3 +73,13 @@ private:
     T* data_ = nullptr;
     size_t size_ = 0;
 };
+
+// A block of `count` elements, as the constructor makes it. When it cannot be had, `unmet`, if
+// given, learns the bytes that it asked for: a caller may tell a lack of memory from its other
+// failures.
+template <class T>
+Block<T> TryBlock(int64_t count, int64_t* unmet) {
+    Block<T> block(count);
+    if (!block && count > 0 && unmet) *unmet = count * int64_t{sizeof(T)};
+    return block;
+}

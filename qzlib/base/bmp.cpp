@@ -82,11 +82,10 @@ void ReadPalette(Reader& in, bmp_t& bmp, uint32_t count, int entry_bytes) {
     }
 }
 
-// Fills `bmp` from the headers and checks that the pixels are there to be read; gives the
-// reason to refuse the file, or null.
+// Fills `bmp` from the headers after the signature and checks that the pixels are there to be
+// read; gives the reason to refuse the file, or null.
 const char* ReadHeaders(Bytes file, bmp_t& bmp) {
     Reader in(file);
-    if (in.Chars(2) != "BM") return kNotBmp;
     const uint32_t data_at = in.Seek(10).U32();
     const uint32_t header_bytes = in.U32();
     const bool core = header_bytes == kCoreHeaderBytes;
@@ -134,6 +133,14 @@ const char* ReadHeaders(Bytes file, bmp_t& bmp) {
     const bool fit = rows.Holds(bmp.rows - 1, bmp.pitch) &&
                      rows.Skip((bmp.rows - 1) * bmp.pitch).Holds(1, row_bytes);
     return fit ? nullptr : kCutShort;
+}
+
+// Whether a file begins with "BM". What does not is known so before its whole contents are asked
+// for: a JPEG may be too large to hold whole, and its own loader reads it in pieces.
+bool StartsAsBmp(pFILE* file) {
+    std::array<char, 2> start{};
+    return pfread(start.data(), 1, start.size(), file) == start.size() &&
+           std::string_view(start.data(), start.size()) == "BM";
 }
 
 // A channel of `bits` bits widened to 8 by repeating its top bits below it: full stays full.
@@ -222,9 +229,15 @@ template <class T, class Pixel>
 T* Load(const char* name, int* width, int* height, bool palette_only, Pixel pixel) {
     RefusePicture("");
     File file(name);
-    if (!file) return nullptr;
+    if (!Had(file)) return nullptr;
+    if (!StartsAsBmp(file)) {
+        RefusePicture(kNotBmp);
+        return nullptr;
+    }
+    const Bytes contents = file.Contents();
+    if (!Had(file)) return nullptr;
     bmp_t bmp;
-    const char* refusal = ReadHeaders(file.Contents(), bmp);
+    const char* refusal = ReadHeaders(contents, bmp);
     if (!refusal && palette_only && bmp.bits > 8) refusal = kNoPalette;
     if (refusal) {
         RefusePicture(refusal);

@@ -2,8 +2,9 @@
 // top-down, palettes of 1, 4 or 8 bits (RLE8 and RLE4 too), 16 bits (5-5-5 or 5-6-5), 24 or 32.
 //
 // A loader gives a new picture, top row first, for the caller to StackheapFree. It gives null,
-// silently, for a file that is missing, damaged or of a kind that it does not read; then
-// PictureRefusal says why, unless the file could not be opened at all.
+// silently, for a file that is missing, damaged or of a kind that it does not read, or when memory
+// runs out; then PictureRefusal says why, unless the file is not there. Only a file that begins
+// as a BMP is read whole.
 #pragma once
 
 #include "qzlib/base/common.h"

@@ -94,7 +94,7 @@ bool Decode(decoder_t& decoder, FILE* stream, int* width, int* height) {
 pixel_t* LoadJPG(const char* name, int* width, int* height) {
     RefusePicture("");
     const File file(name);
-    return file ? LoadJPGFromStream(file, width, height) : nullptr;
+    return Had(file) ? LoadJPGFromStream(file, width, height) : nullptr;
 }
 
 pixel_t* LoadJPGFromStream(pFILE* f, int* width, int* height) {

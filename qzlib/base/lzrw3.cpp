@@ -177,12 +177,13 @@ uint8_t* PackBuffer(const uint8_t* source, int length, int* packed_length) {
     return stream.Release();
 }
 
-uint8_t* UnpackBuffer(const uint8_t* stream, int stream_length, int expected_length) {
+uint8_t* UnpackBuffer(const uint8_t* stream, int stream_length, int expected_length,
+                      int64_t* unmet) {
     // Two bytes give eighteen at best: allocate nothing for a length that cannot be true.
     const int64_t most = int64_t{stream_length} * kMaxCopy / 2;
     if (expected_length < 0 || expected_length > most) return nullptr;
 
-    Block<uint8_t> plain(int64_t{expected_length} + 128);
+    Block<uint8_t> plain = TryBlock<uint8_t>(int64_t{expected_length} + 128, unmet);
     if (!plain) return nullptr;
     const std::span room = std::span(plain).first(expected_length);
     const auto length = Lzrw3Decompress(working_memory, Bytes(stream, stream_length), room);

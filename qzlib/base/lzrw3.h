@@ -50,5 +50,7 @@ void Lzrw3Action(Lzrw3Verb action, lzrw3_work_t& work, Bytes source, std::span<u
 uint8_t* PackBuffer(const uint8_t* source, int length, int* packed_length);
 
 // A new block of `expected_length` bytes and 128 zeros for the caller to StackheapFree; null
-// unless the stream unpacks to exactly that length.
-uint8_t* UnpackBuffer(const uint8_t* stream, int stream_length, int expected_length);
+// unless the stream unpacks to exactly that length. When a length that the stream may hold finds
+// no memory, `unmet`, if given, learns the size of the block.
+uint8_t* UnpackBuffer(const uint8_t* stream, int stream_length, int expected_length,
+                      int64_t* unmet = nullptr);

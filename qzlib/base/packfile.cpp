@@ -62,18 +62,20 @@ long StreamLength(FILE* stream) {
     return std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
 }
 
-// `size` bytes of a stream and `spare` zeros, or nothing.
-Block<uint8_t> ReadAt(FILE* stream, long offset, int64_t size, int spare = 0) {
-    Block<uint8_t> bytes(size + spare);
+// `size` bytes of a stream and `spare` zeros, or nothing; `unmet` as for pfopen.
+Block<uint8_t> ReadAt(FILE* stream, long offset, int64_t size, int spare = 0,
+                      int64_t* unmet = nullptr) {
+    if (size < 0) return {};
+    Block<uint8_t> bytes = TryBlock<uint8_t>(size + spare, unmet);
     if (!bytes || std::fseek(stream, offset, SEEK_SET) != 0) return {};
     const size_t wanted = bytes.size() - spare;
     if (std::fread(bytes.data(), 1, wanted, stream) != wanted) return {};
     return bytes;
 }
 
-Block<uint8_t> ReadArchive(int offset, int64_t size, int spare = 0) {
+Block<uint8_t> ReadArchive(int offset, int64_t size, int spare = 0, int64_t* unmet = nullptr) {
     if (offset < 0 || size < 0 || offset + size > archive.length) return {};
-    return ReadAt(archive.stream, offset, size, spare);
+    return ReadAt(archive.stream, offset, size, spare, unmet);
 }
 
 pfentry_t ReadEntry(Reader& in) {
@@ -107,12 +109,12 @@ void CloseArchive() {
     archive.directory = {};
 }
 
-// A member's bytes with a zero behind them, or null.
-uint8_t* ReadMember(const pfentry_t& entry) {
-    if (entry.method == kStored) return ReadArchive(entry.offset, entry.size, 1).Release();
+// A member's bytes with a zero behind them, or null; `unmet` as for pfopen.
+uint8_t* ReadMember(const pfentry_t& entry, int64_t* unmet) {
+    if (entry.method == kStored) return ReadArchive(entry.offset, entry.size, 1, unmet).Release();
     if (entry.method != kLzrw3) return nullptr;
-    const Block<uint8_t> packed = ReadArchive(entry.offset, entry.packed_size);
-    return packed ? UnpackBuffer(packed.data(), entry.packed_size, entry.size) : nullptr;
+    const Block<uint8_t> packed = ReadArchive(entry.offset, entry.packed_size, 0, unmet);
+    return packed ? UnpackBuffer(packed.data(), entry.packed_size, entry.size, unmet) : nullptr;
 }
 
 // What a part of a path names before its extension; Windows drops the blanks at its end.
@@ -166,7 +168,7 @@ FILE* OpenLoose(const char* name, const char* mode) {
     return nullptr;
 }
 
-std::optional<pFILE> Open(const char* name, const char* mode) {
+std::optional<pFILE> Open(const char* name, const char* mode, int64_t* unmet) {
     const bool reading = EqualsNoCase(mode, "rb");
     if (const int index = pffindmem(name); index >= 0) {
         if (!reading) return std::nullopt;
@@ -180,13 +182,23 @@ std::optional<pFILE> Open(const char* name, const char* mode) {
     const int index = pffind(name);
     if (index < 0 || !reading) return std::nullopt;
     const pfentry_t& entry = archive.directory[index];
-    const uint8_t* data = ReadMember(entry);
+    const uint8_t* data = ReadMember(entry, unmet);
     if (!data) return std::nullopt;
     ++archive.members;
     return pFILE{FileKind::kMember, archive.stream, entry.offset, data, name, 0, entry.size};
 }
 
 bool OnDisk(const pFILE* f) { return f->kind == FileKind::kDisk; }
+
+// Gives back what an open file holds, but not its record: as pfclose.
+int CloseOpened(const pFILE& f) {
+    const int result = OnDisk(&f) ? std::fclose(f.stream) : 1;
+    if (f.kind == FileKind::kMember) {
+        if (f.stream == archive.stream) --archive.members;
+        StackheapFree(const_cast<uint8_t*>(f.data));
+    }
+    return result;
+}
 
 // Where the word at pos ends, as "%s" reads it: past white space, then up to white space or a zero.
 // With no word before a zero byte, past that zero and the bytes up to 32 behind it.
@@ -252,22 +264,23 @@ bool IsOrdinaryFileName(std::string_view name) {
     return true;
 }
 
-pFILE* pfopen(const char* name, const char* mode) {
+pFILE* pfopen(const char* name, const char* mode, int64_t* unmet) {
+    if (unmet) *unmet = 0;
     if (!archive.initialised) pfinit();
-    Block<pFILE> record(1);
-    if (!record || !IsOrdinaryFileName(name)) return nullptr;
-    const std::optional<pFILE> opened = Open(name, mode);
+    if (!IsOrdinaryFileName(name)) return nullptr;
+    const std::optional<pFILE> opened = Open(name, mode, unmet);
     if (!opened) return nullptr;
+    Block<pFILE> record = TryBlock<pFILE>(1, unmet);
+    if (!record) {
+        CloseOpened(*opened);
+        return nullptr;
+    }
     record[0] = *opened;
     return record.Release();
 }
 
 int pfclose(pFILE* f) {
-    const int result = OnDisk(f) ? std::fclose(f->stream) : 1;
-    if (f->kind == FileKind::kMember) {
-        if (f->stream == archive.stream) --archive.members;
-        StackheapFree(const_cast<uint8_t*>(f->data));
-    }
+    const int result = CloseOpened(*f);
     StackheapFree(f);
     return result;
 }
@@ -330,7 +343,7 @@ Text<1024> pfword(pFILE* f) {
 Bytes File::Contents() {
     if (!file_) return {};
     if (!OnDisk(file_)) return {file_->data, static_cast<size_t>(file_->size)};
-    if (!contents_) contents_ = ReadAt(file_->stream, 0, StreamLength(file_->stream));
+    if (!contents_) contents_ = ReadAt(file_->stream, 0, StreamLength(file_->stream), 0, &unmet_);
     return contents_;
 }
 

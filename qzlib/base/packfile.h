@@ -46,8 +46,10 @@ bool IsOrdinaryFileName(std::string_view name);
 FILE* KeepDiskFile(FILE* stream, long* length = nullptr);
 
 // Only mode "rb" finds what is not on disk; a writing mode creates the file in the current folder.
-// A member is read and unpacked whole. Null when the file cannot be had.
-pFILE* pfopen(const char* name, const char* mode);
+// A member is read and unpacked whole. Null when the file cannot be had. When that is for want of
+// memory, the file being there, `unmet`, if given, learns the bytes of the block that could not be
+// had; else it is set to 0.
+pFILE* pfopen(const char* name, const char* mode, int64_t* unmet = nullptr);
 
 // On a disk file the calls below are their standard namesakes. The comments tell the other kinds.
 int pfclose(pFILE* f);                                         // 1
@@ -70,7 +72,7 @@ Text<1024> pfword(pFILE* f);
 // A scope guard for pfopen.
 class File {
 public:
-    explicit File(const char* name, const char* mode = "rb") : file_(pfopen(name, mode)) {}
+    explicit File(const char* name, const char* mode = "rb") : file_(pfopen(name, mode, &unmet_)) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { Close(); }
@@ -81,10 +83,15 @@ public:
     // All the file's bytes, valid while it is open; none when it cannot be read.
     Bytes Contents();
 
+    // The bytes of the block that opening the file, or reading its contents, could not have: the
+    // file is there, but memory ran out. 0 when no block was refused.
+    int64_t Unmet() const { return unmet_; }
+
     // False when the file was not open, or what was written did not all arrive.
     bool Close();
 
 private:
+    int64_t unmet_ = 0; // before file_, which pfopen sets it with
     pFILE* file_;
     Block<uint8_t> contents_; // of a disk file
 };

@@ -13,3 +13,8 @@ void RefusePicture(std::string_view reason) { refusal = reason; }
 void RefuseForMemory(int64_t bytes) {
     RefusePicture(Format<64>("out of memory for %lld bytes", static_cast<long long>(bytes)));
 }
+
+bool Had(const File& file) {
+    if (file.Unmet() > 0) RefuseForMemory(file.Unmet());
+    return file && file.Unmet() == 0;
+}

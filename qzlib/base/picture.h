@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qzlib/base/packfile.h"
+
 // A few bytes of a header, or of RLE data, can promise gigabytes.
 constexpr int64_t kMaxPicturePixels = 8192 * 4096;
 
 // Why the last picture load gave null: a short text without a final stop, such as "BMP bit count
-// not supported"; empty when it succeeded or when the file could not be opened at all. It lasts
-// until the next load.
+// not supported"; empty when it succeeded or when the file is not there. It lasts until the next
+// load.
 const char* PictureRefusal();
 
 // For the loaders: each starts with "" and names its reason when it refuses a file.
@@ -17,3 +19,7 @@ void RefusePicture(std::string_view reason);
 
 // For the loaders: the picture's block of `bytes` could not be had. The file may well be sound.
 void RefuseForMemory(int64_t bytes);
+
+// For the loaders: whether the file is open and had every block that it asked for, its bytes
+// included. When memory ran out, that is the reason to refuse it.
+bool Had(const File& file);

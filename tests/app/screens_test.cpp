@@ -8,8 +8,10 @@
 #include "app/xfade.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/picture.h"
+#include "qzlib/base/scoped.h"
 #include "qzlib/base/simd.h"
 #include "tests/support/fonts.h"
+#include "tests/support/short_memory/short_memory.h"
 
 using testing::ElementsAre;
 
@@ -118,6 +120,34 @@ TEST_F(Screens, APictureOfEitherKindLoadsWhateverItsNameAndARefusedOneSaysWhy) {
     EXPECT_STREQ(PictureRefusal(), "Not a JPEG file: starts with 0x74 0x65");
     EXPECT_EQ(load("missing.jpg"), 0);
     EXPECT_STREQ(PictureRefusal(), "");
+}
+
+// Only a BMP is read whole: a JPEG that finds no memory for all its bytes at once still loads, in
+// pieces. A member is read whole for either kind, so without memory for it the size is the reason.
+TEST_F(Screens, APictureThatFindsNoMemoryForItsBytesSaysSoUnlessItNeedsNone) {
+    const Blob jpeg = EncodeJpeg(Picture(16, 8, Grey(200)));
+    const Blob bmp = EncodeBmp24(Picture(4, 2));
+    WriteBlob("p.jpg", jpeg);
+    WriteBlob("p.bmp", bmp);
+    UseArchive(EncodeArchive({{"m.jpg", jpeg}}));
+    const struct {
+        const char* name;
+        size_t refused;
+        int width;
+        std::string refusal;
+    } cases[] = {
+        {"p.jpg", jpeg.size(), 16, ""},
+        {"p.bmp", bmp.size(), 0, Format("out of memory for %zu bytes", bmp.size()).c_str()},
+        {"m.jpg", jpeg.size() + 1, 0,
+         Format("out of memory for %zu bytes", jpeg.size() + 1).c_str()},
+    };
+    for (const auto& [name, refused, width, refusal] : cases) {
+        const Scoped refuse(refused_block_size, refused);
+        const bitmap_t loaded = LoadBitmap32(name);
+        StackheapFree(loaded.pixels);
+        EXPECT_EQ(loaded.width, width) << name;
+        EXPECT_EQ(PictureRefusal(), refusal) << name;
+    }
 }
 
 TEST_F(Screens, TheArticleListShowsTheNeighbours) {

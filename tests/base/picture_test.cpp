@@ -170,31 +170,52 @@ TEST_F(Pictures, ABmpThatCannotBeShownIsRefusedWithItsReason) {
                 ElementsAre(0, 0, 0, 0, 0, 0, 0, 7, 2, 3, 4, 5, 1, 1, 1, 1));
 }
 
-// A sound file whose pixels find no memory says so, with the size of the block that it asked for.
+// A sound file whose pixels, or whose bytes, find no memory says so, with the size of the block
+// that it asked for: a loose file's bytes, a stored member's with a zero behind them, a packed
+// member's stream and its unpacked bytes with 128 spare, or an open file's record.
 TEST_F(Pictures, APictureThatFindsNoMemoryIsRefusedWithItsSize) {
-    WriteBlob("p.bmp", ReadBlob(Fixture("pal8.bmp")));
-    WriteBlob("p.jpg", ReadBlob(Fixture("base420.jpg")));
+    const Blob pal8 = ReadBlob(Fixture("pal8.bmp"));
+    const Blob base420 = ReadBlob(Fixture("base420.jpg"));
+    WriteBlob("p.bmp", pal8);
+    WriteBlob("p.jpg", base420);
+    const Blob archive =
+        EncodeArchive({{"s.bmp", pal8}, {"z.bmp", pal8, true}, {"s.jpg", base420}});
+    UseArchive(archive);
+    Reader directory(archive);
+    const size_t packed = directory.Seek(directory.Seek(8).U32() + 80 + 8).U32();
     const Picture bmp = Load(LoadBMP32, "p.bmp");
     const Picture jpeg = Load(LoadJPG, "p.jpg");
     ASSERT_GT(bmp.width, 0);
     ASSERT_GT(jpeg.width, 0);
     const int bmp_pixels = bmp.width * bmp.height;
+    const auto loads_bmp = [bmp](const char* name) {
+        return [=] { return Load(LoadBMP32, name) == bmp; };
+    };
+    const auto loads_jpeg = [](const char* name) {
+        return [=] { return Load(LoadJPG, name).width > 0; };
+    };
     const struct {
         const char* what;
         std::function<bool()> loads;
         size_t bytes;
     } cases[] = {
-        {"BMP", [] { return Load(LoadBMP32, "p.bmp").width > 0; }, 4U * bmp_pixels},
+        {"BMP", loads_bmp("p.bmp"), 4U * bmp_pixels},
         {"BMP as indices", [] { return Load(Load8BitRaw, "p.bmp").width > 0; }, 1U * bmp_pixels},
         {"BMP resampled", [] { return !Take(LoadBMP32Scaled("p.bmp", 7, 2), 14).empty(); }, 4 * 14},
-        {"JPEG", [] { return Load(LoadJPG, "p.jpg").width > 0; }, 4U * jpeg.width * jpeg.height},
+        {"JPEG", loads_jpeg("p.jpg"), 4U * jpeg.width * jpeg.height},
+        {"loose BMP's bytes", loads_bmp("p.bmp"), pal8.size()},
+        {"stored BMP member", loads_bmp("s.bmp"), pal8.size() + 1},
+        {"packed BMP member's stream", loads_bmp("z.bmp"), packed},
+        {"packed BMP member unpacked", loads_bmp("z.bmp"), pal8.size() + 128},
+        {"stored JPEG member", loads_jpeg("s.jpg"), base420.size() + 1},
+        {"loose JPEG's record", loads_jpeg("p.jpg"), sizeof(pFILE)},
     };
     for (const auto& [what, loads, bytes] : cases) {
         SCOPED_TRACE(what);
         {
             const Scoped refuse(refused_block_size, bytes);
             EXPECT_FALSE(loads());
-            EXPECT_EQ(PictureRefusal(), Format("out of memory for %zu bytes", bytes).view());
+            EXPECT_STREQ(PictureRefusal(), Format("out of memory for %zu bytes", bytes).c_str());
         }
         EXPECT_TRUE(loads());
         EXPECT_STREQ(PictureRefusal(), "");

@@ -305,12 +305,17 @@ TEST_F(VornDos, APictureThatCannotBeShownSaysWhy) {
     WriteBlob("BIG.JPG", jpeg);
     constexpr uint32_t kWidth = (1U << 30) + 1; // 4 GB and 4 bytes a row at 32 bits
     WriteBlob("WIDE.BMP", EncodeBmp24(Picture(1, 1)).SetU32(18, kWidth).SetU32(28, 32));
+    // A BMP is read whole, and 20 MB do not fit into a machine of 16.
+    WriteBlob("LARGE.BMP", EncodeBmp24(Picture(4096, 1700)));
     WriteBlob("welcome.eku", Blob("<image BIG.JPG>"));
     WriteBlob("WIDE.EKU", Blob("<image WIDE.BMP>"));
-    Run({"VORNDOS", "copy WIDE.EKU WELCOME.EKU", "VORNDOS"});
+    WriteBlob("LARGE.EKU", Blob("<image LARGE.BMP>"));
+    Run({"VORNDOS", "copy WIDE.EKU WELCOME.EKU", "VORNDOS", "copy LARGE.EKU WELCOME.EKU",
+         "VORNDOS"});
     const std::pair<int, const char*> cases[] = {
         {1, "'BIG.JPG': out of memory for 134217728 bytes"},
         {3, "'WIDE.BMP': BMP file shorter than its pixels"},
+        {5, "'LARGE.BMP': out of memory for 20889654 bytes"}, // 54 + 3 x 4096 x 1700
     };
     for (const auto& [run, reason] : cases) {
         ASSERT_TRUE(Shows(MenuScreen(0)));

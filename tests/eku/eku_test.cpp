@@ -5,7 +5,9 @@
 
 #include "app/eku/boxes.h"
 #include "app/eku/layout.h"
+#include "qzlib/base/scoped.h"
 #include "tests/support/fonts.h"
+#include "tests/support/short_memory/short_memory.h"
 
 using testing::ElementsAre;
 
@@ -281,6 +283,24 @@ TEST_F(Eku, MistakesAreReportedOnce) {
     }
     EXPECT_EQ(AddLink(0, 0, 1, 1, Repeat("t", 256)), kNoLink);
     EXPECT_THAT(Complaints(), ElementsAre("link-string too long!"));
+}
+
+// On DOS a large picture often finds no memory for its file's bytes: it is there, and says so.
+TEST_F(Eku, APictureThatFindsNoMemoryForItsBytesSaysSo) {
+    const Blob bmp = EncodeBmp24(Picture(5, 3));
+    const Blob jpeg = EncodeJpeg(Picture(8, 8));
+    WriteBlob("p.bmp", bmp);
+    UseArchive(EncodeArchive({{"m.jpg", jpeg}}));
+    const std::pair<std::string, size_t> cases[] = {{"p.bmp", bmp.size()},
+                                                    {"m.jpg", jpeg.size() + 1}};
+    for (const auto& [picture, bytes] : cases) {
+        const Scoped refuse(refused_block_size, bytes);
+        Render("<image " + picture + ">");
+        EXPECT_THAT(Complaints(),
+                    ElementsAre(Format("Image: file '%s': out of memory for %zu bytes!",
+                                       picture.c_str(), bytes)
+                                    .c_str()));
+    }
 }
 
 TEST_F(Eku, AFontThatCannotBeHadLeavesTheLastOneOrNone) {
