@@ -195,7 +195,7 @@ bool RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, glyph_t& glyph) {
 
 // The image has one column and one row more than the glyph's box rounded outwards. Ink beyond the
 // bounds above, which only a damaged font has, is left out; of too many rows, the lowest.
-glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font) {
+glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)()) {
     const FT_Face face = font.face;
     FT_Outline& outline = face->glyph->outline;
     FT_BBox box;
@@ -214,6 +214,7 @@ glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font) {
     glyph.left = x.from;
     glyph.top = -y.to;
     glyph.image = Block<pixel_t>(glyph.width * glyph.height);
+    if (!glyph.image && make_room()) glyph.image = Block<pixel_t>(glyph.width * glyph.height);
     if (!glyph.image) {
         std::printf("cant alloc bitmap! size=%i\a\n", glyph.width * glyph.height);
         return {};
@@ -263,7 +264,7 @@ bool FreeTrueTypeFont(TrueTypeFont* font) {
     return true;
 }
 
-glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font) {
+glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font, bool (*make_room)()) {
     SetCharSize(size, font);
     FT_UInt index = 0;
     ConvertTextToGlyphs({&code, 1}, &index, font);
@@ -271,7 +272,7 @@ glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font) {
         TTFontError("can't load truetype char!");
         return {};
     }
-    glyph_t glyph = Qz_Render_Single_Glyph(font);
+    glyph_t glyph = Qz_Render_Single_Glyph(font, make_room);
     if (glyph.image)
         glyph.advance = Pixels(int64_t{font.face->glyph->metrics.horiAdvance} + 32);
     else

@@ -10,6 +10,8 @@
 
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/jpeg.h"
+#include "qzlib/base/scoped.h"
+#include "tests/support/short_memory/short_memory.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +296,22 @@ TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
     };
     EXPECT_EQ(box(0, 64, 64), std::tuple(6, 34, -34, 0));
     EXPECT_EQ(box(3000, -3000, 2524), std::tuple(61, 61, -47, 0));
+}
+
+// On DOS a few glyphs at the largest size fill the memory: each of these integrals takes 1351 by
+// 1526 pixels, 8.2 MB, and here 12 MB are left. The cache gives back what it holds to make room,
+// and every glyph keeps its whole image.
+TEST_F(TrueType, AGlyphThatFindsNoMemoryTakesTheCaches) {
+    const char* file = FromPackage("truetype/lyx/esint10.ttf");
+    ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+    const int index = GetFontIndex(file);
+    const Scoped room(memory_room, HeldBytes() + (12 << 20));
+    for (const uint8_t code : {0x08, 0x0A, 0x14, 0x08}) {
+        const glyph_t& glyph = GetGlyph(code, kMaxFontSize, font, index);
+        EXPECT_TRUE(glyph.image) << int{code};
+        EXPECT_EQ(std::tuple(glyph.width, glyph.height), std::tuple(1351, 1526)) << int{code};
+    }
+    EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
 // It would be read as the device, were it not refused by name; and a device by another name, as
