@@ -196,15 +196,15 @@ bool RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, glyph_t& glyph) {
 // The image has one column and one row more than the glyph's box rounded outwards. Ink beyond the
 // bounds above, which only a damaged font has, is left out; of too many rows, the lowest.
 glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)()) {
-    const FT_Face face = font.face;
-    FT_Outline& outline = face->glyph->outline;
+    const FT_FaceRec& face = *font.face;
+    FT_Outline& outline = face.glyph->outline;
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
     const FT_Size_Metrics& em = font.instance->metrics;
-    const span_t x = ImageSpan(box.xMin, box.xMax, FT_MulFix(face->bbox.xMin, em.x_scale),
-                               FT_MulFix(face->bbox.xMax, em.x_scale), em.x_ppem);
-    span_t y = ImageSpan(box.yMin, box.yMax, FT_MulFix(face->bbox.yMin, em.y_scale),
-                         FT_MulFix(face->bbox.yMax, em.y_scale), em.y_ppem);
+    const span_t x = ImageSpan(box.xMin, box.xMax, FT_MulFix(face.bbox.xMin, em.x_scale),
+                               FT_MulFix(face.bbox.xMax, em.x_scale), em.x_ppem);
+    span_t y = ImageSpan(box.yMin, box.yMax, FT_MulFix(face.bbox.yMin, em.y_scale),
+                         FT_MulFix(face.bbox.yMax, em.y_scale), em.y_ppem);
     const int width = x.to - x.from + 1;
     y.from = std::max(y.from, y.to + 1 - kMostPixels / width);
 
