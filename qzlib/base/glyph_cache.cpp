@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <utility>
 
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/text.h"
@@ -37,8 +38,22 @@ void FreeCachedGlyph(int slot) {
     glyphcache[slot] = {};
 }
 
-// A full cache, or a full row of its index, loses a glyph at random.
+// Gives back every image of the cache; false when it held none.
+bool FreeCachedGlyphs() {
+    bool freed = false;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (glyphcache[slot].in_use) {
+            FreeCachedGlyph(slot);
+            freed = true;
+        }
+    return freed;
+}
+
+// A full cache, or a full row of its index, loses a glyph at random. The glyph is rendered first,
+// so that when its image finds no memory, which large sizes can take on DOS, the cache can give
+// back all it holds.
 int CacheGlyph(uint8_t code, int size, const TrueTypeFont& font, int fontindex) {
+    glyph_t glyph = RenderGlyph(code, size, font, FreeCachedGlyphs);
     int slot = std::ranges::find(glyphcache, false, &cachedglyph_t::in_use) - glyphcache.begin();
     if (slot == kSlots) {
         slot = std::rand() % kSlots;
@@ -51,7 +66,7 @@ int CacheGlyph(uint8_t code, int size, const TrueTypeFont& font, int fontindex) 
         FreeCachedGlyph(row[entry]);
     }
     row[entry] = slot;
-    glyphcache[slot] = {true, fontindex, size, code, RenderGlyph(code, size, font)};
+    glyphcache[slot] = {true, fontindex, size, code, std::move(glyph)};
     return slot;
 }
 

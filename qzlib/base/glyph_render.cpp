@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include <freetype/freetype.h>
 #include <freetype/ftdriver.h>
@@ -21,14 +22,17 @@ namespace {
 
 constexpr int kDotsPerInch = 96;
 constexpr int kFarthest = 32767; // pixels; a damaged font's metrics are cut to this
-// How far from its pen a glyph's image may reach: four ems, with room for what hinting moves at
-// the smallest sizes (up to 27 pixels), but never beyond two ems of the largest size, more than
-// twice the screen's width. So even a damaged font's image is at most 2733 pixels on a side. In
-// the fonts that we know, the glyphs of 8-bit text reach three ems at most (big delimiters).
+// How far a glyph's image may reach, so that a damaged font's image stays small. Measured on 68
+// TrueType fonts of Debian's packages (fonts-lyx, fonts-ocr-a, DejaVu, Liberation, FreeFont and
+// others) at sizes from 1 to 512 points: the glyphs of 8-bit text reach 2.96 ems from their pen at
+// most (cmex10's big delimiters), and hinting moves ink at most 31 pixels beyond the font's own box
+// (LiberationSans-Italic's cent sign at 512 points; DejaVuSerif at 1 point by 27). The largest
+// image is esint10's integral at 512 points, 1351 by 1526 pixels. So an image lies within the
+// font's box and 32 pixels, within four ems and 32 pixels of the pen, and holds 2 M pixels at most
+// (8 MB), whichever is least.
 constexpr int kReachInEms = 4;
-constexpr int kHintingMargin = 32; // pixels
-constexpr int kLargestEm = (kMaxFontSize * kDotsPerInch + 71) / 72;
-constexpr int kFarthestInk = 2 * kLargestEm;
+constexpr int kHintingMargin = 32;   // pixels
+constexpr int kMostPixels = 1 << 21; // in one image
 constexpr std::array<uint8_t, 5> kGrayPalette{0x00, 0x40, 0x80, 0xC0, 0xFF};
 constexpr FT_ULong kSymbolArea = 0xF000; // where a symbol font keeps its characters
 
@@ -155,61 +159,67 @@ bool LoadGlyph(const TrueTypeFont& font, FT_UInt index) {
            font.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
 }
 
-// The loaded outline's coverage, top row first, with the pixel x0, y0 in the lower left corner.
-Block<uint8_t> RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, int width, int height) {
-    Block<uint8_t> map(width * height);
-    if (!map) {
-        std::printf("cant alloc bitmap! size=%i\a\n", width * height);
-        return {};
-    }
-    FT_Bitmap target{};
-    target.rows = height;
-    target.width = width;
-    target.pitch = width;
-    target.buffer = map.data();
-    target.num_grays = 256;
-    target.pixel_mode = FT_PIXEL_MODE_GRAY;
-    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
-    if (FT_Outline_Get_Bitmap(engine, &outline, &target)) return {};
-    return map;
-}
-
 // The pixels of a glyph's image on one axis, counted from the pen: its outline's box rounded
-// outwards (`to` lies one past the ink), kept within reach of the pen.
+// outwards (`to` lies one past the ink), kept within reach of the pen and within the face's box, in
+// 26.6. A damaged face's box may be inverted; then the image is one pixel on that axis.
 struct span_t {
     int from, to;
 };
 
-span_t ImageSpan(FT_Pos outline_min, FT_Pos outline_max, int em) {
-    const int reach = std::min(kReachInEms * em + kHintingMargin, kFarthestInk);
-    return {std::clamp(Pixels(outline_min), -reach, reach),
-            std::clamp(Pixels(int64_t{outline_max} + 63), -reach, reach)};
+span_t ImageSpan(FT_Pos outline_min, FT_Pos outline_max, FT_Pos face_min, FT_Pos face_max, int em) {
+    const int reach = kReachInEms * em + kHintingMargin;
+    const int low = std::clamp(Pixels(face_min) - kHintingMargin, -reach, reach);
+    const int high = std::clamp(Pixels(int64_t{face_max} + 63) + kHintingMargin, low, reach);
+    return {std::clamp(Pixels(outline_min), low, high),
+            std::clamp(Pixels(int64_t{outline_max} + 63), low, high)};
 }
 
-// The image has one column and one row more than the glyph's box rounded outwards. Ink out of
-// reach, which only a damaged font has, is left out.
-glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font) {
-    FT_Outline& outline = font.face->glyph->outline;
+// The loaded outline's coverage in the glyph's image, its lower left corner at the pixel x0, y0.
+// FreeType writes one byte a pixel, top row first, into the image's first bytes, and each byte is
+// then spread over its pixel's four from the last pixel back, so that none is overwritten unread.
+bool RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, glyph_t& glyph) {
+    auto* const coverage = reinterpret_cast<uint8_t*>(glyph.image.data());
+    FT_Bitmap target{};
+    target.rows = glyph.height;
+    target.width = glyph.width;
+    target.pitch = glyph.width;
+    target.buffer = coverage;
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
+    if (FT_Outline_Get_Bitmap(engine, &outline, &target)) return false;
+    for (size_t i = glyph.image.size(); i-- > 0;)
+        glyph.image[i] = kGrayPalette[(coverage[i] * 4 + 127) / 255] * 0x01010101U;
+    return true;
+}
+
+// The image has one column and one row more than the glyph's box rounded outwards. Ink beyond the
+// bounds above, which only a damaged font has, is left out; of too many rows, the lowest.
+glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)()) {
+    const FT_FaceRec& face = *font.face;
+    FT_Outline& outline = face.glyph->outline;
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
     const FT_Size_Metrics& em = font.instance->metrics;
-    const span_t x = ImageSpan(box.xMin, box.xMax, em.x_ppem);
-    const span_t y = ImageSpan(box.yMin, box.yMax, em.y_ppem);
+    const span_t x = ImageSpan(box.xMin, box.xMax, FT_MulFix(face.bbox.xMin, em.x_scale),
+                               FT_MulFix(face.bbox.xMax, em.x_scale), em.x_ppem);
+    span_t y = ImageSpan(box.yMin, box.yMax, FT_MulFix(face.bbox.yMin, em.y_scale),
+                         FT_MulFix(face.bbox.yMax, em.y_scale), em.y_ppem);
+    const int width = x.to - x.from + 1;
+    y.from = std::max(y.from, y.to + 1 - kMostPixels / width);
 
     glyph_t glyph;
-    glyph.width = x.to - x.from + 1;
+    glyph.width = width;
     glyph.height = y.to - y.from + 1;
     glyph.left = x.from;
     glyph.top = -y.to;
-
-    const Block<uint8_t> map =
-        RenderGlyphPixmap(outline, x.from, y.from, glyph.width, glyph.height);
-    if (map) glyph.image = Block<pixel_t>(glyph.width * glyph.height);
-    if (!glyph.image) return {};
-    std::ranges::transform(map, glyph.image.begin(), [](int coverage) {
-        return kGrayPalette[(coverage * 4 + 127) / 255] * 0x01010101U;
-    });
-    return glyph;
+    glyph.image = Block<pixel_t>(glyph.width * glyph.height);
+    if (!glyph.image && make_room()) glyph.image = Block<pixel_t>(glyph.width * glyph.height);
+    if (!glyph.image) {
+        std::printf("cant alloc bitmap! size=%i\a\n", glyph.width * glyph.height);
+        return {};
+    }
+    return RenderGlyphPixmap(outline, x.from, y.from, glyph) ? std::move(glyph) : glyph_t{};
 }
 
 } // namespace
@@ -254,7 +264,7 @@ bool FreeTrueTypeFont(TrueTypeFont* font) {
     return true;
 }
 
-glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font) {
+glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font, bool (*make_room)()) {
     SetCharSize(size, font);
     FT_UInt index = 0;
     ConvertTextToGlyphs({&code, 1}, &index, font);
@@ -262,7 +272,7 @@ glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font) {
         TTFontError("can't load truetype char!");
         return {};
     }
-    glyph_t glyph = Qz_Render_Single_Glyph(font);
+    glyph_t glyph = Qz_Render_Single_Glyph(font, make_room);
     if (glyph.image)
         glyph.advance = Pixels(int64_t{font.face->glyph->metrics.horiAdvance} + 32);
     else

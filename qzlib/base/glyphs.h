@@ -17,8 +17,10 @@ struct glyph_t {
 void StartTrueTypeEngine();
 void DoneTrueType();
 
-// Renders a character anew. After a report the glyph has no image and no advance.
-glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font);
+// Renders a character anew. When its image finds no memory, make_room is called, and the image is
+// asked for once more if it says that it gave some back. After a report the glyph has no image and
+// no advance.
+glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font, bool (*make_room)());
 
 // The small number that stands for a font's file name in the cache.
 int GetFontIndex(const char* file);

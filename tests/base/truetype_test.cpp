@@ -10,6 +10,8 @@
 
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/jpeg.h"
+#include "qzlib/base/scoped.h"
+#include "tests/support/short_memory/short_memory.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -203,8 +205,10 @@ TEST_F(TrueType, AbsurdSizesPlacesAndNamesAreHarmless) {
 }
 
 // Big delimiters and integrals, wide arrows and script capitals reach two or three ems, and at the
-// smallest size hinting can spread a glyph over 59 pixels. Every pixel of what FreeType draws must
-// be in the image, at the same place and level, and nothing else.
+// smallest size hinting can spread a glyph over 59 pixels. At the largest size, 683 pixels to the
+// em, the parenthesis reaches 2021 pixels below the pen and the integral is the largest image of
+// the fonts that we know. Every pixel of what FreeType draws must be in the image, at the same
+// place and level, and nothing else.
 TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
     const struct {
         const char* path;
@@ -219,6 +223,9 @@ TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
         {"truetype/ocr-a/OCRA.ttf", 0xA6, 200}, // a broken bar: 306 rows, an em of 267
         {"truetype/dejavu/DejaVuSerif.ttf", 0xC5, 1}, // 59 columns, an em of 1
         {"truetype/dejavu/DejaVuSans.ttf", 'g', 12},
+        {"truetype/lyx/cmex10.ttf", 0x21, kMaxFontSize},  // 358 columns by 2050 rows
+        {"truetype/lyx/cmex10.ttf", 0x5A, kMaxFontSize},  // 607 by 1518, reaching 1517 rows down
+        {"truetype/lyx/esint10.ttf", 0x08, kMaxFontSize}, // 1351 by 1526, reaching 1386 columns
     };
     for (const auto& c : cases) {
         const char* file = FromPackage(c.path);
@@ -244,18 +251,25 @@ TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
     DrawTrueTypeString(frame.data(), "\x21\x2C\x5A", 10, 20, 48, false, frame.width, frame.height,
                        255, 255, 255, &font, file);
     SavePng("tall_glyphs", frame);
+
+    Picture large(400, 2100);
+    DrawTrueTypeString(large.data(), "\x21", 20, 40, kMaxFontSize, false, large.width, large.height,
+                       255, 255, 255, &font, file);
+    SavePng("tall_glyph_at_the_largest_size", large);
 }
 
 // A damaged font can make its outlines as large as it likes: here by claiming 64 units to the em,
 // so that "H" at 12 points (16 pixels to the em) spans some 290 by 370 pixels, and 16 units, so
 // that "J" at 512 points spans some 21000 by 81000 pixels around the pen. The image keeps what
-// lies within four ems and 32 pixels of the pen (96 pixels for "H"), and never more than two ems
-// of the largest size (1366 pixels).
+// lies within four ems and 32 pixels of the pen (96 pixels for "H", 2764 for "J"), and of "J",
+// 5529 columns wide, the top 2 M / 5529 = 379 rows. The face's own box, claimed here in its head
+// table, bounds the image too, with 32 pixels to spare.
 TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
     const auto units = [&](unsigned units_per_em) {
         LoadChanged("head", [=](uint8_t* head) { Put16(head + 18, units_per_em); });
     };
-    // The right, top and bottom rows of the image; the left is where the outline begins.
+    // The right, top and bottom rows of the image; the left is where the outline begins, or the
+    // bound.
     const auto edges = [](const glyph_t& glyph) {
         return std::tuple(glyph.left + glyph.width - 1, glyph.top, glyph.top + glyph.height - 1);
     };
@@ -264,8 +278,40 @@ TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
     units(16);
     ClearGlyphCache();
     const glyph_t& j = GetGlyph('J', kMaxFontSize, font, 0);
-    EXPECT_EQ(edges(j), std::tuple(1366, -1366, 1366));
-    EXPECT_EQ(j.left, -1366);
+    EXPECT_EQ(edges(j), std::tuple(2764, -2764, -2386));
+    EXPECT_EQ(j.left, -2764);
+
+    // At 48 points "H" spans 6..42 by 0..47 pixels, 32 units a pixel. A box of 64 units by 64
+    // (2 pixels) keeps it to 34 right and up; a box whose left edge, at 3000 units (93 pixels),
+    // lies right of its right edge, at -3000, leaves one column, 93 - 32 pixels right of the pen.
+    const auto box = [&](int16_t x_min, int16_t x_max, int16_t y_max) {
+        LoadChanged("head", [=](uint8_t* head) {
+            Put16(head + 36, static_cast<uint16_t>(x_min));
+            Put16(head + 40, static_cast<uint16_t>(x_max));
+            Put16(head + 42, static_cast<uint16_t>(y_max));
+        });
+        ClearGlyphCache();
+        const glyph_t& h = GetGlyph('H', 48, font, 0);
+        return std::tuple_cat(std::tuple(h.left), edges(h));
+    };
+    EXPECT_EQ(box(0, 64, 64), std::tuple(6, 34, -34, 0));
+    EXPECT_EQ(box(3000, -3000, 2524), std::tuple(61, 61, -47, 0));
+}
+
+// On DOS a few glyphs at the largest size fill the memory: each of these integrals takes 1351 by
+// 1526 pixels, 8.2 MB, and here 12 MB are left. The cache gives back what it holds to make room,
+// and every glyph keeps its whole image.
+TEST_F(TrueType, AGlyphThatFindsNoMemoryTakesTheCaches) {
+    const char* file = FromPackage("truetype/lyx/esint10.ttf");
+    ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+    const int index = GetFontIndex(file);
+    const Scoped room(memory_room, HeldBytes() + (12 << 20));
+    for (const uint8_t code : {0x08, 0x0A, 0x14, 0x08}) {
+        const glyph_t& glyph = GetGlyph(code, kMaxFontSize, font, index);
+        EXPECT_TRUE(glyph.image) << int{code};
+        EXPECT_EQ(std::tuple(glyph.width, glyph.height), std::tuple(1351, 1526)) << int{code};
+    }
+    EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
 // It would be read as the device, were it not refused by name; and a device by another name, as

@@ -1,9 +1,29 @@
 #include "tests/support/short_memory/short_memory.h"
 
+#include <malloc.h>
+
+namespace {
+
+int64_t held_bytes;
+
+} // namespace
+
+int64_t HeldBytes() { return held_bytes; }
+
 extern "C" {
 void* __real__Z14StackheapAllocm(size_t size);
+void __real__Z13StackheapFreePv(void* block);
 
 void* __wrap__Z14StackheapAllocm(size_t size) {
-    return size == refused_block_size ? nullptr : __real__Z14StackheapAllocm(size);
+    if (size == refused_block_size || held_bytes + static_cast<int64_t>(size) > memory_room)
+        return nullptr;
+    void* const block = __real__Z14StackheapAllocm(size);
+    held_bytes += static_cast<int64_t>(malloc_usable_size(block));
+    return block;
+}
+
+void __wrap__Z13StackheapFreePv(void* block) {
+    held_bytes -= static_cast<int64_t>(malloc_usable_size(block));
+    __real__Z13StackheapFreePv(block);
 }
 }
