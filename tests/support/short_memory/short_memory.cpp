@@ -13,6 +13,7 @@ int64_t HeldBytes() { return held_bytes; }
 extern "C" {
 void* __real__Z14StackheapAllocm(size_t size);
 void __real__Z13StackheapFreePv(void* block);
+void* __real__Z10DosReallocPvm(void* block, size_t new_size);
 
 void* __wrap__Z14StackheapAllocm(size_t size) {
     if (size == refused_block_size || held_bytes + static_cast<int64_t>(size) > memory_room)
@@ -25,5 +26,15 @@ void* __wrap__Z14StackheapAllocm(size_t size) {
 void __wrap__Z13StackheapFreePv(void* block) {
     held_bytes -= static_cast<int64_t>(malloc_usable_size(block));
     __real__Z13StackheapFreePv(block);
+}
+
+// A block that grows or shrinks is counted at its new size; one that cannot is kept as it was.
+void* __wrap__Z10DosReallocPvm(void* block, size_t new_size) {
+    const auto usable = [](void* held) { return static_cast<int64_t>(malloc_usable_size(held)); };
+    const int64_t old_bytes = block ? usable(block) : 0;
+    if (held_bytes - old_bytes + static_cast<int64_t>(new_size) > memory_room) return nullptr;
+    void* const moved = __real__Z10DosReallocPvm(block, new_size);
+    if (moved) held_bytes += usable(moved) - old_bytes;
+    return moved;
 }
 }

@@ -1,5 +1,5 @@
-// Tests linked with short_memory have the memory layer's StackheapAlloc and StackheapFree wrapped,
-// so that a test can make it refuse blocks.
+// Tests linked with short_memory have the memory layer's StackheapAlloc, StackheapFree and
+// DosRealloc wrapped, so that a test can make it refuse blocks.
 #pragma once
 
 #include <cstddef>
