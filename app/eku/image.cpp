@@ -12,7 +12,7 @@ namespace {
 constexpr pixel_t kColourKey = 0xFF00FF;
 constexpr int kMargin = 5;
 
-// A file that is there but refused says why, so that its issue can be mended.
+// A file that is there but refused says why, so that whoever made the magazine can put it right.
 void ReportMissingPicture(const char* file) {
     const char* refusal = PictureRefusal();
     EkuException((*refusal ? Format("Image: file '%s': %s!", file, refusal)
