@@ -18,8 +18,13 @@
 #include "qzlib/base/fatal.h"
 #include "qzlib/base/packfile.h"
 #include "qzlib/base/screen.h"
+#include "qzlib/base/truetype.h"
 
 namespace {
+
+// DOS has some 16 MB for everything: the sample magazine's glyphs take a tenth of a megabyte, and
+// the pictures of its pages must still find their blocks after a font of large glyphs.
+constexpr size_t kDosGlyphCacheBudget = 4 << 20;
 
 bool InitAll() {
     std::printf("+ welcome to VoRN!\n+ stack free: %i\n", StackFree());
@@ -48,6 +53,7 @@ void ServeLinks(std::span<const link_t> /*links*/) {}
 
 int main(int argc, char** /*argv*/) {
     std::atexit(RevealConsole);
+    glyph_cache_budget = kDosGlyphCacheBudget;
     pfarchive("vorn.dat");
     if (const SoundStart start = InitSound(argc > 1); start != SoundStart::kRunning) {
         std::printf("- Error on Initsound!\a\n");

@@ -10,7 +10,8 @@ declare -A groups=(
     [native]="$build pkgconf libfreetype-dev libjpeg62-turbo-dev libxmp-dev libgtest-dev
               libgmock-dev libbenchmark-dev libpixman-1-dev libpng-dev fonts-dejavu-core
               fonts-dejavu-extra fonts-liberation fonts-freefont-ttf fonts-opensymbol
-              fonts-noto-color-emoji fonts-urw-base35 fonts-lyx fonts-ocr-a"
+              fonts-noto-color-emoji fonts-urw-base35 fonts-lyx fonts-ocr-a fonts-sixtyfour
+              fonts-kacst"
     [bench]="libosmesa6-dev"
     [fuzz]="clang libclang-rt-14-dev llvm"
     [win]="$cross g++-mingw-w64-x86-64-win32 nasm"

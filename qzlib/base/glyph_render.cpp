@@ -22,17 +22,15 @@ namespace {
 
 constexpr int kDotsPerInch = 96;
 constexpr int kFarthest = 32767; // pixels; a damaged font's metrics are cut to this
-// How far a glyph's image may reach, so that a damaged font's image stays small. Measured on 68
-// TrueType fonts of Debian's packages (fonts-lyx, fonts-ocr-a, DejaVu, Liberation, FreeFont and
-// others) at sizes from 1 to 512 points: the glyphs of 8-bit text reach 2.96 ems from their pen at
-// most (cmex10's big delimiters), and hinting moves ink at most 31 pixels beyond the font's own box
-// (LiberationSans-Italic's cent sign at 512 points; DejaVuSerif at 1 point by 27). The largest
-// image is esint10's integral at 512 points, 1351 by 1526 pixels. So an image lies within the
-// font's box and 32 pixels, within four ems and 32 pixels of the pen, and holds 2 M pixels at most
-// (8 MB), whichever is least.
-constexpr int kReachInEms = 4;
-constexpr int kHintingMargin = 32;   // pixels
-constexpr int kMostPixels = 1 << 21; // in one image
+// Hinting moves ink beyond the font's own box: on 68 TrueType fonts of Debian's packages
+// (fonts-lyx, fonts-ocr-a, DejaVu, Liberation, FreeFont and others) at sizes from 1 to 512 points,
+// by 31 pixels at most (LiberationSans-Italic's cent sign at 512 points; DejaVuSerif at 1 point by
+// 27). The margin grows with the size, so that a box that is a little wrong costs no ink at the
+// large sizes either.
+constexpr int kHintingMargin = 32; // pixels, and a quarter of an em
+// The largest image known is esint10's integral at 512 points, 1351 by 1526 pixels; a damaged font
+// may claim any box, and its image holds this many pixels (8 MB) at most.
+constexpr int kMostPixels = 1 << 21;
 constexpr std::array<uint8_t, 5> kGrayPalette{0x00, 0x40, 0x80, 0xC0, 0xFF};
 constexpr FT_ULong kSymbolArea = 0xF000; // where a symbol font keeps its characters
 
@@ -160,23 +158,68 @@ bool LoadGlyph(const TrueTypeFont& font, FT_UInt index) {
 }
 
 // The pixels of a glyph's image on one axis, counted from the pen: its outline's box rounded
-// outwards (`to` lies one past the ink), kept within reach of the pen and within the face's box, in
-// 26.6. A damaged face's box may be inverted; then the image is one pixel on that axis.
+// outwards (`to` lies one past the ink), kept within the face's box and the hinting margin,
+// in 26.6. A damaged face's box may be inverted; then the image is one pixel on that axis.
 struct span_t {
     int from, to;
 };
 
 span_t ImageSpan(FT_Pos outline_min, FT_Pos outline_max, FT_Pos face_min, FT_Pos face_max, int em) {
-    const int reach = kReachInEms * em + kHintingMargin;
-    const int low = std::clamp(Pixels(face_min) - kHintingMargin, -reach, reach);
-    const int high = std::clamp(Pixels(int64_t{face_max} + 63) + kHintingMargin, low, reach);
+    const int margin = kHintingMargin + em / 4;
+    const int low = Pixels(face_min) - margin;
+    const int high = std::max(low, Pixels(int64_t{face_max} + 63) + margin);
     return {std::clamp(Pixels(outline_min), low, high),
             std::clamp(Pixels(int64_t{outline_max} + 63), low, high)};
+}
+
+// An outline that the font flags as overlapping is drawn as FreeType's own renderer draws it, four
+// times finer each way: where contours overlap, coverage reckoned for whole pixels goes wrong along
+// their edges. A pixel is the sum of its sixteen parts' coverage, each rounded, and 255 where the
+// sum reaches 256. The finer columns must fit FreeType's 16-bit spans.
+constexpr int kFiner = 4;
+constexpr int kWidestOversampled = 0x7FFF / kFiner;
+
+struct coverage_rows_t {
+    uint8_t* bottom; // the image's bottom row; rows go up towards lower addresses
+    int pitch;
+};
+
+void AddFinerSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& rows = *static_cast<coverage_rows_t*>(user);
+    uint8_t* row = rows.bottom - (y / kFiner) * rows.pitch;
+    for (const FT_Span& span : std::span(spans, count)) {
+        const unsigned part = (span.coverage + kFiner * kFiner / 2) / (kFiner * kFiner);
+        for (int x = span.x; x < span.x + span.len; ++x) {
+            const unsigned sum = row[x / kFiner] + part;
+            row[x / kFiner] = static_cast<uint8_t>(sum - (sum >> 8));
+        }
+    }
+}
+
+// False when FreeType cannot draw the outline so, being too wide or too far out.
+bool RenderOversampled(FT_Outline& outline, const FT_Bitmap& target) {
+    if (target.width > kWidestOversampled) return false;
+    const std::span points(outline.points, outline.n_points);
+    for (FT_Vector& point : points)
+        point.x *= kFiner, point.y *= kFiner;
+    coverage_rows_t rows{target.buffer + (target.rows - 1) * target.pitch, target.pitch};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = AddFinerSpans;
+    params.user = &rows;
+    params.clip_box = {0, 0, static_cast<FT_Pos>(target.width) * kFiner,
+                       static_cast<FT_Pos>(target.rows) * kFiner};
+    const FT_Error error = FT_Outline_Render(engine, &outline, &params);
+    for (FT_Vector& point : points)
+        point.x /= kFiner, point.y /= kFiner;
+    return error == 0;
 }
 
 // The loaded outline's coverage in the glyph's image, its lower left corner at the pixel x0, y0.
 // FreeType writes one byte a pixel, top row first, into the image's first bytes, and each byte is
 // then spread over its pixel's four from the last pixel back, so that none is overwritten unread.
+// An overlapping outline that cannot be oversampled is drawn plainly.
 bool RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, glyph_t& glyph) {
     auto* const coverage = reinterpret_cast<uint8_t*>(glyph.image.data());
     FT_Bitmap target{};
@@ -187,15 +230,20 @@ bool RenderGlyphPixmap(FT_Outline& outline, int x0, int y0, glyph_t& glyph) {
     target.num_grays = 256;
     target.pixel_mode = FT_PIXEL_MODE_GRAY;
     FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
-    if (FT_Outline_Get_Bitmap(engine, &outline, &target)) return false;
+    if (!(outline.flags & FT_OUTLINE_OVERLAP && RenderOversampled(outline, target))) {
+        std::fill_n(coverage, glyph.image.size(), 0); // what a failed oversampling left
+        if (FT_Outline_Get_Bitmap(engine, &outline, &target)) return false;
+    }
     for (size_t i = glyph.image.size(); i-- > 0;)
         glyph.image[i] = kGrayPalette[(coverage[i] * 4 + 127) / 255] * 0x01010101U;
     return true;
 }
 
 // The image has one column and one row more than the glyph's box rounded outwards. Ink beyond the
-// bounds above, which only a damaged font has, is left out; of too many rows, the lowest.
-glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)()) {
+// face's box and its margin, which only a damaged font has, is left out; of too many rows for the
+// largest image, the lowest. Room is made for the image before it is asked for, and once more, all
+// there is, when it finds no memory.
+glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)(size_t bytes)) {
     const FT_FaceRec& face = *font.face;
     FT_Outline& outline = face.glyph->outline;
     FT_BBox box;
@@ -213,10 +261,12 @@ glyph_t Qz_Render_Single_Glyph(const TrueTypeFont& font, bool (*make_room)()) {
     glyph.height = y.to - y.from + 1;
     glyph.left = x.from;
     glyph.top = -y.to;
-    glyph.image = Block<pixel_t>(glyph.width * glyph.height);
-    if (!glyph.image && make_room()) glyph.image = Block<pixel_t>(glyph.width * glyph.height);
+    const int pixels = glyph.width * glyph.height;
+    make_room(pixels * sizeof(pixel_t));
+    glyph.image = Block<pixel_t>(pixels);
+    if (!glyph.image && make_room(SIZE_MAX)) glyph.image = Block<pixel_t>(pixels);
     if (!glyph.image) {
-        std::printf("cant alloc bitmap! size=%i\a\n", glyph.width * glyph.height);
+        std::printf("cant alloc bitmap! size=%i\a\n", pixels);
         return {};
     }
     return RenderGlyphPixmap(outline, x.from, y.from, glyph) ? std::move(glyph) : glyph_t{};
@@ -264,10 +314,15 @@ bool FreeTrueTypeFont(TrueTypeFont* font) {
     return true;
 }
 
-glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font, bool (*make_room)()) {
-    SetCharSize(size, font);
+uint32_t GlyphIndexOf(uint8_t code, const TrueTypeFont& font) {
     FT_UInt index = 0;
     ConvertTextToGlyphs({&code, 1}, &index, font);
+    return index;
+}
+
+glyph_t RenderGlyph(uint32_t index, int size, const TrueTypeFont& font,
+                    bool (*make_room)(size_t bytes)) {
+    SetCharSize(size, font);
     if (!LoadGlyph(font, index)) {
         TTFontError("can't load truetype char!");
         return {};

@@ -17,10 +17,15 @@ struct glyph_t {
 void StartTrueTypeEngine();
 void DoneTrueType();
 
-// Renders a character anew. When its image finds no memory, make_room is called, and the image is
-// asked for once more if it says that it gave some back. After a report the glyph has no image and
-// no advance.
-glyph_t RenderGlyph(uint8_t code, int size, const TrueTypeFont& font, bool (*make_room)());
+// Which glyph of the font a byte draws; 0, the font's missing glyph, when it has none for it.
+uint32_t GlyphIndexOf(uint8_t code, const TrueTypeFont& font);
+
+// Renders a glyph of the font anew. Before its image is asked for, make_room is called with the
+// image's bytes, and when the image finds no memory, with SIZE_MAX; then the image is asked for
+// once more if make_room says that it gave some back. After a report the glyph has no image and no
+// advance.
+glyph_t RenderGlyph(uint32_t index, int size, const TrueTypeFont& font,
+                    bool (*make_room)(size_t bytes));
 
 // The small number that stands for a font's file name in the cache.
 int GetFontIndex(const char* file);

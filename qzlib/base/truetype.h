@@ -23,6 +23,11 @@ struct TrueTypeFont {
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 512;
 
+// The glyph cache gives glyphs back to keep their images within this many bytes, besides holding
+// 256 at most. A glyph larger than that is still drawn, and held alone.
+constexpr size_t kGlyphCacheBudget = 32 << 20;
+inline size_t glyph_cache_budget = kGlyphCacheBudget;
+
 void InitTrueType();
 
 // Frees the cached glyphs and ends every font.

@@ -7,6 +7,7 @@
 #include <freetype/freetype.h>
 #include <freetype/ftdriver.h>
 #include <freetype/ftmodapi.h>
+#include <freetype/ftoutln.h>
 
 #include "qzlib/base/glyphs.h"
 #include "qzlib/base/jpeg.h"
@@ -110,6 +111,23 @@ coverage_t RenderedByFreeType(const char* file, uint8_t code, int size) {
     return coverage;
 }
 
+// The pixels at which two coverages differ, over both.
+int Mismatches(const coverage_t& ours, const coverage_t& expected) {
+    int wrong = 0;
+    for (int y = std::min(ours.top, expected.top);
+         y < std::max(ours.top + ours.height, expected.top + expected.height); ++y)
+        for (int x = std::min(ours.left, expected.left);
+             x < std::max(ours.left + ours.width, expected.left + expected.width); ++x)
+            wrong += ours.At(x, y) != expected.At(x, y);
+    return wrong;
+}
+
+// Copies a font kept beside the tests into the current folder.
+const char* Fixture(const char* name) {
+    fs::copy_file(fs::path(VORN_FONT_FIXTURES) / name, name, fs::copy_options::skip_existing);
+    return name;
+}
+
 class TrueType : public InScratchFolder {
 protected:
     TrueType() {
@@ -137,6 +155,19 @@ protected:
     }
     void LoadChanged(std::string_view table, auto change) {
         ASSERT_TRUE(LoadTrueTypeFont(Changed(table, change), &font));
+    }
+
+    // Where the layer's image of a character, in the font loaded from `file`, differs from
+    // FreeType's: every pixel of what FreeType draws must be in the image, at the same place and
+    // level, and nothing else.
+    int UnlikeFreeType(const char* file, uint8_t code, int size) {
+        const coverage_t ours = Coverage(GetGlyph(code, size, font, GetFontIndex(file)));
+        const coverage_t expected = RenderedByFreeType(file, code, size);
+        const int wrong = Mismatches(ours, expected);
+        if (wrong)
+            std::printf("%s %i at %i: FreeType's %i x %i, ours %i x %i\n", file, code, size,
+                        expected.width, expected.height, ours.width, ours.height);
+        return wrong;
     }
 
     TrueTypeFont font;
@@ -230,19 +261,8 @@ TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
     for (const auto& c : cases) {
         const char* file = FromPackage(c.path);
         ASSERT_TRUE(LoadTrueTypeFont(file, &font));
-        const coverage_t ours = Coverage(GetGlyph(c.code, c.size, font, GetFontIndex(file)));
-        const coverage_t expected = RenderedByFreeType(file, c.code, c.size);
-        ASSERT_GT(expected.width * expected.height, 0) << file;
-
-        int wrong = 0;
-        for (int y = std::min(ours.top, expected.top);
-             y < std::max(ours.top + ours.height, expected.top + expected.height); ++y)
-            for (int x = std::min(ours.left, expected.left);
-                 x < std::max(ours.left + ours.width, expected.left + expected.width); ++x)
-                wrong += ours.At(x, y) != expected.At(x, y);
-        EXPECT_EQ(wrong, 0) << file << " " << int{c.code} << " at " << c.size << ": FreeType's "
-                            << expected.width << " x " << expected.height << ", ours " << ours.width
-                            << " x " << ours.height;
+        ASSERT_FALSE(RenderedByFreeType(file, c.code, c.size).levels.empty()) << file;
+        EXPECT_EQ(UnlikeFreeType(file, c.code, c.size), 0);
     }
 
     Picture frame(250, 230);
@@ -258,32 +278,70 @@ TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
     SavePng("tall_glyph_at_the_largest_size", large);
 }
 
-// A damaged font can make its outlines as large as it likes: here by claiming 64 units to the em,
-// so that "H" at 12 points (16 pixels to the em) spans some 290 by 370 pixels, and 16 units, so
-// that "J" at 512 points spans some 21000 by 81000 pixels around the pen. The image keeps what
-// lies within four ems and 32 pixels of the pen (96 pixels for "H", 2764 for "J"), and of "J",
-// 5529 columns wide, the top 2 M / 5529 = 379 rows. The face's own box, claimed here in its head
-// table, bounds the image too, with 32 pixels to spare.
-TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
+// A glyph lies within its font's box, however far from the pen: tall_bar.ttf's "I" is a bar from 5
+// ems below the baseline to 6 above, and its font's box says so. At 24 points it is 352 rows tall.
+TEST_F(TrueType, AGlyphWithinItsFontsBoxIsDrawnWhole) {
+    const char* file = Fixture("tall_bar.ttf");
+    ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+    for (const int size : {24, 200, kMaxFontSize})
+        EXPECT_EQ(UnlikeFreeType(file, 'I', size), 0) << size;
+    EXPECT_EQ(GetGlyph('I', 24, font, GetFontIndex(file)).height, 352 + 1);
+    Picture frame(40, 400);
+    DrawTrueTypeString(frame.data(), "I", 10, 200, 24, false, frame.width, frame.height, 255, 255,
+                       255, &font, file);
+    SavePng("tall_bar", frame);
+}
+
+// FreeType's box of a character's outline as the layer loads it, in 26.6.
+FT_BBox OutlineBox(const char* file, uint8_t code, int size) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    const FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+    FT_BBox box{};
+    if (FT_Init_FreeType(&library) ||
+        FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) ||
+        FT_New_Face(library, file, 0, &face) || FT_Set_Char_Size(face, 0, size * 64, 96, 96) ||
+        FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT))
+        ADD_FAILURE() << file << " " << int{code};
+    else
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    FT_Done_FreeType(library);
+    return box;
+}
+
+// A damaged font can make its outlines as large as it likes, here by claiming 64 units to the em,
+// so that "H" at 12 points (16 pixels to the em) spans some 290 by 370 pixels: it is drawn whole,
+// for the font's box, claimed in the same units, holds it. Claiming 16 units, "J" at 512 points
+// spans some 22000 by 81000 pixels, reaching above the 32767 pixels from the pen that the layer
+// reads of any length, and of that the image keeps the top rows that 2 M pixels hold.
+TEST_F(TrueType, ADamagedFontsImageStaysWithinItsBoxAndTheLargestImage) {
     const auto units = [&](unsigned units_per_em) {
         LoadChanged("head", [=](uint8_t* head) { Put16(head + 18, units_per_em); });
+        ClearGlyphCache();
     };
     // The right, top and bottom rows of the image; the left is where the outline begins, or the
     // bound.
     const auto edges = [](const glyph_t& glyph) {
-        return std::tuple(glyph.left + glyph.width - 1, glyph.top, glyph.top + glyph.height - 1);
+        return std::tuple(glyph.left, glyph.left + glyph.width - 1, glyph.top,
+                          glyph.top + glyph.height - 1);
     };
     units(64);
-    EXPECT_EQ(edges(GetGlyph('H', 12, font, 0)), std::tuple(96, -96, 0));
-    units(16);
-    ClearGlyphCache();
-    const glyph_t& j = GetGlyph('J', kMaxFontSize, font, 0);
-    EXPECT_EQ(edges(j), std::tuple(2764, -2764, -2386));
-    EXPECT_EQ(j.left, -2764);
+    EXPECT_EQ(UnlikeFreeType("changed.TTF", 'H', 12), 0);
+    EXPECT_GT(GetGlyph('H', 12, font, GetFontIndex("changed.TTF")).height, 300);
 
-    // At 48 points "H" spans 6..42 by 0..47 pixels, 32 units a pixel. A box of 64 units by 64
-    // (2 pixels) keeps it to 34 right and up; a box whose left edge, at 3000 units (93 pixels),
-    // lies right of its right edge, at -3000, leaves one column, 93 - 32 pixels right of the pen.
+    units(16);
+    const FT_BBox j = OutlineBox("changed.TTF", 'J', kMaxFontSize);
+    const int left = j.xMin >> 6, right = (j.xMax + 63) >> 6;
+    const int top = std::min<int>((j.yMax + 63) >> 6, 32767);
+    const int rows = (1 << 21) / (right - left + 1);
+    EXPECT_EQ(edges(GetGlyph('J', kMaxFontSize, font, 0)),
+              std::tuple(left, right, -top, -top + rows - 1));
+
+    // At 48 points "H" spans 6..42 by 0..47 pixels, 32 units a pixel, and hinting may move ink 32
+    // pixels and a quarter of an em, 16 pixels, beyond the font's box. A box reaching 20 pixels
+    // left of the pen and 10 below the baseline keeps it to 28 right and 38 up; a box whose left
+    // edge, at 3000 units (93.75 pixels), lies right of its right edge, at -3000, leaves one
+    // column, 93 - 48 pixels right of the pen.
     const auto box = [&](int16_t x_min, int16_t x_max, int16_t y_max) {
         LoadChanged("head", [=](uint8_t* head) {
             Put16(head + 36, static_cast<uint16_t>(x_min));
@@ -291,11 +349,77 @@ TEST_F(TrueType, ADamagedFontsImageStaysWithinReachOfThePen) {
             Put16(head + 42, static_cast<uint16_t>(y_max));
         });
         ClearGlyphCache();
-        const glyph_t& h = GetGlyph('H', 48, font, 0);
-        return std::tuple_cat(std::tuple(h.left), edges(h));
+        return edges(GetGlyph('H', 48, font, 0));
     };
-    EXPECT_EQ(box(0, 64, 64), std::tuple(6, 34, -34, 0));
-    EXPECT_EQ(box(3000, -3000, 2524), std::tuple(61, 61, -47, 0));
+    EXPECT_EQ(box(0, -640, -320), std::tuple(6, 28, -38, 0));
+    EXPECT_EQ(box(3000, -3000, 2524), std::tuple(45, 45, -47, 0));
+}
+
+// C-64-Regular flags 483 of its 487 outlines as overlapping, which FreeType draws four times finer
+// each way: where contours overlap, the edges come out a level darker than a plain drawing's.
+TEST_F(TrueType, OverlappingOutlinesAreDrawnAsFreeTypeDrawsThem) {
+    const char* file = FromPackage("truetype/sixtyfour/C-64-Regular.ttf");
+    ASSERT_TRUE(LoadTrueTypeFont(file, &font));
+    int unlike = 0; // drawings
+    for (const int size : {8, 24, 72, 200})
+        for (int code = 0; code < 256; ++code)
+            unlike += UnlikeFreeType(file, code, size) > 0;
+    EXPECT_EQ(unlike, 0);
+    Picture frame(320, 80);
+    DrawTrueTypeString(frame.data(), "READY.", 4, 50, 36, false, frame.width, frame.height, 255,
+                       255, 255, &font, file);
+    DrawTrueTypeString(frame.data(), "10 PRINT \"HELLO\"", 4, 72, 8, false, frame.width,
+                       frame.height, 255, 255, 255, &font, file);
+    SavePng("overlapping_outlines", frame);
+
+    // Claiming 16 units to the em, "W" at 512 points is some 70000 pixels wide, too wide for
+    // FreeType to draw finer: the layer draws it plainly, as far as its image reaches.
+    LoadChanged("head", [](uint8_t* head) { Put16(head + 18, 16); });
+    const glyph_t& wide = GetGlyph('W', kMaxFontSize, font, GetFontIndex("changed.TTF"));
+    EXPECT_GT(wide.width, 0x7FFF / 4);
+    EXPECT_TRUE(std::ranges::any_of(wide.image, [](pixel_t pixel) { return pixel != 0; }));
+    EXPECT_THAT(TakeReports(), IsEmpty());
+}
+
+// Fonts that make the image of every byte large. The magazine's font, damaged to claim 64 units to
+// the em, draws each glyph 32 times its size, and at 300 points most reach the largest image, 8 MB;
+// before the cache had a budget, drawing each byte once held 1.4 GB. mry_KacstQurn, a sound font,
+// maps only the blank of the first 256 characters, and at 512 points every other byte draws its
+// missing glyph, 478 by 843 pixels: it held 393 MB, and now holds one image for them all. The
+// integrals of esint10 at 512 points are each larger than a budget of 1 MB, and each is drawn.
+TEST_F(TrueType, TheCacheHoldsItsImagesWithinItsBudget) {
+    const char* damaged = Changed("head", [](uint8_t* head) { Put16(head + 18, 64); });
+    const struct {
+        const char* file;
+        int size;
+        size_t budget;
+    } cases[] = {
+        {damaged, 300, kGlyphCacheBudget},
+        {damaged, 24, 4 << 20},
+        {FromPackage("truetype/kacst/mry_KacstQurn.ttf"), kMaxFontSize, kGlyphCacheBudget},
+        {FromPackage("truetype/lyx/esint10.ttf"), kMaxFontSize, 1 << 20},
+    };
+    for (const auto& c : cases) {
+        const Scoped budget(glyph_cache_budget, c.budget);
+        ClearGlyphCache();
+        ASSERT_TRUE(LoadTrueTypeFont(c.file, &font));
+        const int index = GetFontIndex(c.file);
+        ResetPeakHeldBytes();
+        const int64_t before = HeldBytes();
+        size_t largest = 0;
+        for (int code = 1; code < 256; ++code) {
+            const glyph_t& glyph = GetGlyph(code, c.size, font, index);
+            ASSERT_TRUE(glyph.image) << c.file << " " << code;
+            largest = std::max(largest, glyph.image.size() * sizeof(pixel_t));
+        }
+        // What the allocator adds to a block is allowed for, a page at most for each of 256.
+        EXPECT_LE(PeakHeldBytes() - before, std::max(c.budget, largest) + (1 << 20)) << c.file;
+        EXPECT_THAT(TakeReports(), IsEmpty());
+    }
+    ASSERT_TRUE(LoadTrueTypeFont("mry_KacstQurn.ttf", &font));
+    const int qurn = GetFontIndex("mry_KacstQurn.ttf");
+    const pixel_t* missing = GetGlyph('A', kMaxFontSize, font, qurn).image.data();
+    EXPECT_EQ(GetGlyph('B', kMaxFontSize, font, qurn).image.data(), missing);
 }
 
 // On DOS a few glyphs at the largest size fill the memory: each of these integrals takes 1351 by

@@ -15,3 +15,7 @@ inline int64_t memory_room = INT64_MAX;
 // The bytes of the blocks that the memory layer has handed out since the start, less those that it
 // had back.
 int64_t HeldBytes();
+
+// The most that HeldBytes has been since the start, or since the last ResetPeakHeldBytes.
+int64_t PeakHeldBytes();
+void ResetPeakHeldBytes();
