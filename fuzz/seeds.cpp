@@ -67,5 +67,10 @@ int main(int argc, char** argv) {
     fs::copy_file(magazine / "vorn.xm", modules / "vorn.xm");
     for (const fs::path& module : fs::directory_iterator(VORN_MODULE_DIR))
         if (module.extension() == ".xm") fs::copy_file(module, modules / module.filename());
+    // The sample's fonts, whole: a font cut short does not load.
+    const fs::path fonts = seeds / "font";
+    fs::create_directories(fonts);
+    for (const fs::path& font : fs::directory_iterator(magazine))
+        if (font.extension() == ".TTF") fs::copy_file(font, fonts / font.filename());
     fs::remove_all(scratch);
 }

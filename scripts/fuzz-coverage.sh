@@ -28,7 +28,7 @@ done
 llvm-profdata merge -o "$root/profiles/all.profdata" "$root/profiles"/*.profraw
 
 # The files that read what a file holds.
-loaders='(packfile|lzrw3|bmp|jpeg|config|article|tags|layout|music|wav|player|p3d_load|qzpkf|import|map_load|textures|align)\.cpp$'
+loaders='(packfile|lzrw3|bmp|jpeg|glyph_render|config|article|tags|layout|music|wav|player|p3d_load|qzpkf|import|map_load|textures|align)\.cpp$'
 sources=$(git ls-files 'qzlib/*.cpp' 'app/*.cpp' | grep -E "/$loaders" | sed "s|^|$PWD/|")
 {
     llvm-cov report -instr-profile "$root/profiles/all.profdata" "${objects[@]}" $sources
