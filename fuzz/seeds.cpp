@@ -1,5 +1,5 @@
-// Writes the first inputs of each fuzz target, from the sample magazine, the tests' map and the
-// tests' modules:
+// Writes the first inputs of each fuzz target, from the sample magazine, the tests' map, modules
+// and fonts:
 //     fuzz_seeds TEXTS MAGAZINE SEEDS
 // where MAGAZINE is a built sample magazine, for its fonts. Each target gets a folder in SEEDS.
 #include <cstdio>
@@ -67,10 +67,15 @@ int main(int argc, char** argv) {
     fs::copy_file(magazine / "vorn.xm", modules / "vorn.xm");
     for (const fs::path& module : fs::directory_iterator(VORN_MODULE_DIR))
         if (module.extension() == ".xm") fs::copy_file(module, modules / module.filename());
-    // The sample's fonts, whole: a font cut short does not load.
+    // The sample's fonts, whole: a font cut short does not load. Besides them, a font whose
+    // outlines are flagged as overlapping, and the tests' bar that reaches 6 ems from its pen.
     const fs::path fonts = seeds / "font";
     fs::create_directories(fonts);
     for (const fs::path& font : fs::directory_iterator(magazine))
         if (font.extension() == ".TTF") fs::copy_file(font, fonts / font.filename());
+    const fs::path packages = fs::path(VORN_FONT_DIR).parent_path().parent_path();
+    for (const fs::path& font :
+         {packages / "truetype/sixtyfour/C-64-Regular.ttf", fs::path(VORN_TALL_FONT)})
+        fs::copy_file(font, fonts / font.filename());
     fs::remove_all(scratch);
 }
