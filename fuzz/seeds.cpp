@@ -68,14 +68,15 @@ int main(int argc, char** argv) {
     for (const fs::path& module : fs::directory_iterator(VORN_MODULE_DIR))
         if (module.extension() == ".xm") fs::copy_file(module, modules / module.filename());
     // The sample's fonts, whole: a font cut short does not load. Besides them, a font whose
-    // outlines are flagged as overlapping, and the tests' bar that reaches 6 ems from its pen.
+    // outlines are flagged as overlapping, and the tests' bars that reach 6 and 13 ems from their
+    // pen.
     const fs::path fonts = seeds / "font";
     fs::create_directories(fonts);
     for (const fs::path& font : fs::directory_iterator(magazine))
         if (font.extension() == ".TTF") fs::copy_file(font, fonts / font.filename());
     const fs::path packages = fs::path(VORN_FONT_DIR).parent_path().parent_path();
     for (const fs::path& font :
-         {packages / "truetype/sixtyfour/C-64-Regular.ttf", fs::path(VORN_TALL_FONT)})
+         {packages / "truetype/sixtyfour/C-64-Regular.ttf", fs::path(VORN_BARS_FONT)})
         fs::copy_file(font, fonts / font.filename());
     fs::remove_all(scratch);
 }

@@ -21,7 +21,9 @@
 namespace {
 
 constexpr int kDotsPerInch = 96;
-constexpr int kFarthest = 32767; // pixels; a damaged font's metrics are cut to this
+// Pixels from the pen. FreeType's renderer draws no glyph that reaches farther; the layer draws
+// what lies within.
+constexpr int kFarthest = 32767;
 // Hinting moves ink beyond the font's own box: on 68 TrueType fonts of Debian's packages
 // (fonts-lyx, fonts-ocr-a, DejaVu, Liberation, FreeFont and others) at sizes from 1 to 512 points,
 // by 31 pixels at most (LiberationSans-Italic's cent sign at 512 points; DejaVuSerif at 1 point by
@@ -178,6 +180,7 @@ span_t ImageSpan(FT_Pos outline_min, FT_Pos outline_max, FT_Pos face_min, FT_Pos
 // sum reaches 256. The finer columns must fit FreeType's 16-bit spans.
 constexpr int kFiner = 4;
 constexpr int kWidestOversampled = 0x7FFF / kFiner;
+constexpr FT_Pos kFarthestOversampled = 0x1000000 / kFiner; // FreeType draws within 0x1000000
 
 struct coverage_rows_t {
     uint8_t* bottom; // the image's bottom row; rows go up towards lower addresses
@@ -196,9 +199,14 @@ void AddFinerSpans(int y, int count, const FT_Span* spans, void* user) {
     }
 }
 
-// False when FreeType cannot draw the outline so, being too wide or too far out.
+// False when FreeType cannot draw the outline so, the image being too wide or the outline reaching
+// too far from it, in 26.6.
 bool RenderOversampled(FT_Outline& outline, const FT_Bitmap& target) {
-    if (target.width > kWidestOversampled) return false;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    if (target.width > kWidestOversampled || std::min(box.xMin, box.yMin) < -kFarthestOversampled ||
+        std::max(box.xMax, box.yMax) > kFarthestOversampled)
+        return false;
     const std::span points(outline.points, outline.n_points);
     for (FT_Vector& point : points)
         point.x *= kFiner, point.y *= kFiner;

@@ -146,8 +146,8 @@ protected:
 
     // Writes a copy of the font in which `change` has been let loose on one table.
     static const char* Changed(std::string_view table, auto change,
-                               const char* name = "changed.TTF") {
-        Blob file = ReadBlob("verdana.TTF");
+                               const char* name = "changed.TTF", const char* from = "verdana.TTF") {
+        Blob file = ReadBlob(from);
         const uint8_t* entry = std::ranges::search(file, table).begin().base();
         change(&file[Get32(entry + 8)]);
         WriteBlob(name, file);
@@ -278,10 +278,10 @@ TEST_F(TrueType, TallAndWideGlyphsKeepAllTheirInk) {
     SavePng("tall_glyph_at_the_largest_size", large);
 }
 
-// A glyph lies within its font's box, however far from the pen: tall_bar.ttf's "I" is a bar from 5
-// ems below the baseline to 6 above, and its font's box says so. At 24 points it is 352 rows tall.
+// A glyph lies within its font's box, however far from the pen: bars.ttf's "I" is a bar from 5 ems
+// below the baseline to 6 above, and its font's box says so. At 24 points it is 352 rows tall.
 TEST_F(TrueType, AGlyphWithinItsFontsBoxIsDrawnWhole) {
-    const char* file = Fixture("tall_bar.ttf");
+    const char* file = Fixture("bars.ttf");
     ASSERT_TRUE(LoadTrueTypeFont(file, &font));
     for (const int size : {24, 200, kMaxFontSize})
         EXPECT_EQ(UnlikeFreeType(file, 'I', size), 0) << size;
@@ -372,12 +372,20 @@ TEST_F(TrueType, OverlappingOutlinesAreDrawnAsFreeTypeDrawsThem) {
                        frame.height, 255, 255, 255, &font, file);
     SavePng("overlapping_outlines", frame);
 
-    // Claiming 16 units to the em, "W" at 512 points is some 70000 pixels wide, too wide for
-    // FreeType to draw finer: the layer draws it plainly, as far as its image reaches.
-    LoadChanged("head", [](uint8_t* head) { Put16(head + 18, 16); });
-    const glyph_t& wide = GetGlyph('W', kMaxFontSize, font, GetFontIndex("changed.TTF"));
-    EXPECT_GT(wide.width, 0x7FFF / 4);
-    EXPECT_TRUE(std::ranges::any_of(wide.image, [](pixel_t pixel) { return pixel != 0; }));
+    // bars.ttf's "O" is a bar 13 ems wide, flagged as overlapping: at 200 points it is drawn finer,
+    // and at 512, 8879 pixels wide, too wide for FreeType to draw finer, it is drawn plainly, as
+    // its twin "P", which is not flagged.
+    const char* bars = Fixture("bars.ttf");
+    ASSERT_TRUE(LoadTrueTypeFont(bars, &font));
+    EXPECT_EQ(UnlikeFreeType(bars, 'O', 200), 0);
+    const auto image = [&](uint8_t code) {
+        const glyph_t& glyph = GetGlyph(code, kMaxFontSize, font, GetFontIndex(bars));
+        return std::tuple(glyph.width, std::vector(glyph.image.begin(), glyph.image.end()));
+    };
+    const auto [width, pixels] = image('O');
+    EXPECT_GT(width, 0x7FFF / 4);
+    EXPECT_TRUE(std::tuple(width, pixels) == image('P'));
+    EXPECT_TRUE(std::ranges::any_of(pixels, [](pixel_t pixel) { return pixel != 0; }));
     EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
