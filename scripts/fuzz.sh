@@ -1,9 +1,9 @@
 #!/bin/bash
 # Usage: fuzz.sh [SECONDS]
-# Builds the fuzz targets, seeds them from the sample magazine and the tests' map, and runs all of
-# them at once for SECONDS each (600 unless given). Each target keeps its corpus in
-# build/fuzz/corpus/TARGET, and what it finds in build/fuzz/findings/TARGET: once its fault is
-# fixed, a finding goes to fuzz/cases/TARGET, which `make test` replays. Last,
+# Builds the fuzz targets, seeds them from the sample magazine and the tests' map, modules and
+# fonts, and runs all of them at once for SECONDS each (600 unless given). Each target keeps its
+# corpus in build/fuzz/corpus/TARGET, and what it finds in build/fuzz/findings/TARGET: once its
+# fault is fixed, a finding goes to fuzz/cases/TARGET, which `make test` replays. Last,
 # build/fuzz/coverage.txt tells which lines of the loaders the corpus reached.
 # An input may be 64 KB long and take 10 s, except a font's, which may be 1 MB long and take
 # 120 s (see below).
