@@ -192,9 +192,13 @@ void AddFinerSpans(int y, int count, const FT_Span* spans, void* user) {
     uint8_t* row = rows.bottom - (y / kFiner) * rows.pitch;
     for (const FT_Span& span : std::span(spans, count)) {
         const unsigned part = (span.coverage + kFiner * kFiner / 2) / (kFiner * kFiner);
-        for (int x = span.x; x < span.x + span.len; ++x) {
-            const unsigned sum = row[x / kFiner] + part;
+        // A pixel takes the part once for each of its finer columns in the span. No sum exceeds
+        // 256, so it may be taken whole before it is held to 255.
+        for (int x = span.x, end = span.x + span.len; x < end;) {
+            const int next = std::min(end, (x / kFiner + 1) * kFiner);
+            const unsigned sum = row[x / kFiner] + part * (next - x);
             row[x / kFiner] = static_cast<uint8_t>(sum - (sum >> 8));
+            x = next;
         }
     }
 }
