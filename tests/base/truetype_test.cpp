@@ -79,25 +79,32 @@ coverage_t Coverage(const glyph_t& glyph) {
     return coverage;
 }
 
-// FreeType's own rendering of a character, loaded as the layer loads it (at 96 dpi, hinted by the
-// font with the interpreter of version 35, no bitmaps) and brought to the five levels 0x00, 0x40,
-// 0x80, 0xC0 and 0xFF, each value to the nearest. The layer stands the pixels just above the
-// baseline on the baseline's own row, so it is placed one row lower than FreeType places it.
-coverage_t RenderedByFreeType(const char* file, uint8_t code, int size) {
+// Loads a character as the layer loads it (at 96 dpi, hinted by the font with the interpreter of
+// version 35, no bitmaps), with FreeType alone, and hands the glyph to `read`.
+template <class Read>
+void LoadedByFreeType(const char* file, uint8_t code, int size, FT_Int32 flags, Read read) {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     const FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
-    coverage_t coverage;
     if (FT_Init_FreeType(&library) ||
         FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) ||
         FT_New_Face(library, file, 0, &face) || FT_Set_Char_Size(face, 0, size * 64, 96, 96) ||
-        FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_RENDER)) {
+        FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | flags))
         ADD_FAILURE() << file << " " << int{code};
-    } else {
-        const FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        coverage = {slot->bitmap_left,
-                    1 - slot->bitmap_top,
+    else
+        read(*face->glyph);
+    FT_Done_FreeType(library);
+}
+
+// FreeType's own rendering of a character, brought to the five levels 0x00, 0x40, 0x80, 0xC0 and
+// 0xFF, each value to the nearest. The layer stands the pixels just above the baseline on the
+// baseline's own row, so it is placed one row lower than FreeType places it.
+coverage_t RenderedByFreeType(const char* file, uint8_t code, int size) {
+    coverage_t coverage;
+    LoadedByFreeType(file, code, size, FT_LOAD_RENDER, [&](const FT_GlyphSlotRec& slot) {
+        const FT_Bitmap& bitmap = slot.bitmap;
+        coverage = {slot.bitmap_left,
+                    1 - slot.bitmap_top,
                     static_cast<int>(bitmap.width),
                     static_cast<int>(bitmap.rows),
                     {}};
@@ -106,8 +113,7 @@ coverage_t RenderedByFreeType(const char* file, uint8_t code, int size) {
                 const int value = bitmap.buffer[row * bitmap.pitch + column];
                 coverage.levels.push_back(std::min(std::lround(value / 63.75) * 0x40, 0xFFL));
             }
-    }
-    FT_Done_FreeType(library);
+    });
     return coverage;
 }
 
@@ -294,18 +300,10 @@ TEST_F(TrueType, AGlyphWithinItsFontsBoxIsDrawnWhole) {
 
 // FreeType's box of a character's outline as the layer loads it, in 26.6.
 FT_BBox OutlineBox(const char* file, uint8_t code, int size) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    const FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_BBox box{};
-    if (FT_Init_FreeType(&library) ||
-        FT_Property_Set(library, "truetype", "interpreter-version", &interpreter) ||
-        FT_New_Face(library, file, 0, &face) || FT_Set_Char_Size(face, 0, size * 64, 96, 96) ||
-        FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT))
-        ADD_FAILURE() << file << " " << int{code};
-    else
-        FT_Outline_Get_CBox(&face->glyph->outline, &box);
-    FT_Done_FreeType(library);
+    LoadedByFreeType(file, code, size, 0, [&](const FT_GlyphSlotRec& slot) {
+        FT_Outline_Get_CBox(&slot.outline, &box);
+    });
     return box;
 }
 
@@ -319,8 +317,7 @@ TEST_F(TrueType, ADamagedFontsImageStaysWithinItsBoxAndTheLargestImage) {
         LoadChanged("head", [=](uint8_t* head) { Put16(head + 18, units_per_em); });
         ClearGlyphCache();
     };
-    // The right, top and bottom rows of the image; the left is where the outline begins, or the
-    // bound.
+    // The image's left and right columns and its top and bottom rows.
     const auto edges = [](const glyph_t& glyph) {
         return std::tuple(glyph.left, glyph.left + glyph.width - 1, glyph.top,
                           glyph.top + glyph.height - 1);
